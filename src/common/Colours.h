@@ -1,0 +1,17 @@
+#pragma once
+// The canvas's colours and its one font. Every drawing routine takes them from here.
+
+#include <wx/colour.h>
+#include <wx/font.h>
+
+wxColour LightGreyColour();  // 170,170,170
+wxColour DarkGreyColour();   // 70,70,70
+wxColour BlackColour();      // 0,0,0
+
+// Literal colours of the toolkit's own controls.
+wxColour ValidAddressColour();    // 100,160,100
+wxColour InvalidAddressColour();  // 160,100,100
+wxColour CaptionGreyColour();     // 150,150,150
+
+// Every caption, value and key legend: 12 pt Swiss bold.
+wxFont ControlFont();

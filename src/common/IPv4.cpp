@@ -1,0 +1,55 @@
+#include "common/IPv4.h"
+
+wxString FormatIPv4(uint32_t address)
+{
+    return wxString::Format("%d.%d.%d.%d", int((address >> 24) & 0xFF), int((address >> 16) & 0xFF),
+                            int((address >> 8) & 0xFF), int(address & 0xFF));
+}
+
+namespace
+{
+// One octet of dotted text; false for anything that is not a decimal 0..255.
+bool ParseOctet(const wxString& part, uint32_t& octet)
+{
+    long value = 0;
+    if (!part.ToLong(&value, 10))
+        return false;
+    // Taken as unsigned, a negative value is huge and fails the same test.
+    if (static_cast<unsigned long>(value) >= 256)
+        return false;
+    octet = static_cast<uint32_t>(value);
+    return true;
+}
+} // namespace
+
+uint32_t ParseIPv4(wxString text)
+{
+    uint32_t address = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        uint32_t octet = 0;
+        if (!ParseOctet(text.BeforeFirst('.'), octet))
+            return 0;
+        address = (address << 8) | octet;
+        text = text.AfterFirst('.');
+    }
+    uint32_t last = 0;
+    if (!ParseOctet(text, last))
+        return 0;
+    return (address << 8) | last;
+}
+
+bool IsInLocalSubnet(uint32_t address, const IPv4List& localAddresses, const IPv4List& netmasks)
+{
+    if (address == 0)
+        return true;
+    if (localAddresses.size() != netmasks.size())
+        return false;
+    for (size_t i = 0; i < netmasks.size(); ++i)
+    {
+        const uint32_t subnet = address & netmasks[i];
+        if (subnet != 0 && subnet == (localAddresses[i] & netmasks[i]))
+            return true;
+    }
+    return false;
+}
