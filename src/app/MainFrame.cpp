@@ -1,0 +1,154 @@
+#include "app/MainFrame.h"
+
+#include "app/ControlPanel.h"
+#include "app/Globals.h"
+#include "app/InterfaceTable.h"
+#include "app/RackPanel.h"
+#include "common/Colours.h"
+#include "common/Pictures.h"
+#include "devices/DeviceRegistry.h"
+#include "net/ArtNetSocket.h"
+#include "net/BaseNetEvent.h"
+#include "net/TarnetSocket.h"
+#include "net/UpdateSocket.h"
+
+#include <wx/icon.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+
+rkMainFrame* g_mainFrame = nullptr;
+ntTarnetSocket* g_tarnetSocket = nullptr;
+ntArtNetSocket* g_artNetSocket = nullptr;
+rkUpdateSocket* g_updateSocket = nullptr;
+float g_uiScale = 1.0f;
+bool g_autoSend = true;
+bool g_autoPoll = true;
+
+wxBEGIN_EVENT_TABLE(rkMainFrame, wxFrame)
+    EVT_MENU(wxID_EXIT, rkMainFrame::OnQuit)
+    EVT_TIMER(ID_TIMER, rkMainFrame::OnTimer)
+    EVT_NT_NET(ID_TARNET_SOCKET, rkMainFrame::OnTarnetEvent)
+    EVT_NT_NET(ID_ARTNET_SOCKET, rkMainFrame::OnArtNetEvent)
+    EVT_NT_NET(ID_UPDATE_SOCKET, rkMainFrame::OnUpdateEvent)
+wxEND_EVENT_TABLE()
+
+wxString ItemCountText(int count)
+{
+    if (count == 1)
+        return "1 Item Detected";
+    return wxString::Format("%d Items Detected", count);
+}
+
+rkMainFrame::rkMainFrame(const wxString& title)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
+              "frame"),
+      m_timer(this, ID_TIMER)
+{
+    SetBackgroundColour(*wxBLACK);
+    SetIcon(wxIcon(GetAppIconImage()));
+    g_uiScale = 1.0f;
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_controlPanel = new rkControlPanel(this, wxID_ANY);
+    m_rackPanel = new rkRackPanel(this, wxID_ANY);
+    sizer->Add(m_controlPanel, 0, wxALL | wxEXPAND, 0);
+    sizer->Add(m_rackPanel, 1, wxALL | wxEXPAND, 0);
+    g_autoPoll = true;
+    g_autoSend = true;
+    m_rackPanel->SetBackgroundColour(DarkGreyColour());
+    SetSizer(sizer);
+    Layout();
+
+    if (!OpenSockets())
+    {
+        g_updateSocket->m_muted = true;
+        wxMessageDialog message(this,
+                                "Could not initialize all sockets. Please make sure that you are "
+                                "not running LinkRay or Unit Flasher simultaniously.",
+                                "Oops!", wxOK | wxICON_ERROR);
+        message.ShowModal();
+        MuteSockets();
+        Close(true);
+    }
+
+    Fit();
+    const wxSize size(static_cast<int>(810 * g_uiScale), static_cast<int>(500 * g_uiScale));
+    SetMinSize(size);
+    SetSize(size);
+    SetMenuBar(new wxMenuBar);
+    CreateStatusBar(2, wxSTB_DEFAULT_STYLE, 0, "status_line");
+    SetStatusText(ItemCountText(0), 0);
+    m_timer.Start(1000, wxTIMER_CONTINUOUS);
+    g_mainFrame = this;
+}
+
+rkMainFrame::~rkMainFrame()
+{
+    m_timer.Stop();
+    delete g_tarnetSocket;
+    delete g_artNetSocket;
+    delete g_updateSocket;
+}
+
+bool rkMainFrame::OpenSockets()
+{
+    // All three are opened before any result is looked at.
+    g_tarnetSocket = new ntTarnetSocket(this, ID_TARNET_SOCKET);
+    const bool tarnetOpen = g_tarnetSocket->OpenPort();
+    g_artNetSocket = new ntArtNetSocket(this, ID_ARTNET_SOCKET);
+    const bool artNetOpen = g_artNetSocket->OpenPort();
+    g_updateSocket = new rkUpdateSocket(this, ID_UPDATE_SOCKET);
+    const bool updateOpen = g_updateSocket->OpenPort();
+    return tarnetOpen && artNetOpen && updateOpen;
+}
+
+void rkMainFrame::MuteSockets()
+{
+    g_artNetSocket->m_muted = true;
+    g_tarnetSocket->m_muted = true;
+    g_updateSocket->m_muted = true;
+}
+
+void rkMainFrame::UpdateItemCount()
+{
+    SetStatusText(ItemCountText(m_rackPanel->CountVisibleDevices()), 0);
+}
+
+void rkMainFrame::MuteAndClose()
+{
+    MuteSockets();
+    Close(true);
+}
+
+void rkMainFrame::OnQuit(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void rkMainFrame::OnTimer(wxTimerEvent&)
+{
+    RefreshInterfaceTable();
+    for (ntBaseSocket* socket : {static_cast<ntBaseSocket*>(g_tarnetSocket),
+                                 static_cast<ntBaseSocket*>(g_artNetSocket),
+                                 static_cast<ntBaseSocket*>(g_updateSocket)})
+    {
+        socket->m_broadcastTexts = g_broadcastTexts;
+        socket->m_localAddresses = g_localAddresses;
+    }
+}
+
+void rkMainFrame::OnTarnetEvent(ntBaseNetEvent& event)
+{
+    OnTarnetDatagram(event.m_data, event.m_length, event.m_sender, m_rackPanel);
+}
+
+void rkMainFrame::OnArtNetEvent(ntBaseNetEvent& event)
+{
+    OnArtNetDatagram(event.m_data, event.m_length, event.m_sender, m_rackPanel);
+}
+
+void rkMainFrame::OnUpdateEvent(ntBaseNetEvent& event)
+{
+    OnUpdateDatagram(event.m_data, event.m_length, event.m_sender, m_rackPanel);
+}

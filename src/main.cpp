@@ -1,0 +1,3 @@
+#include "app/PatchDeskApp.h"
+
+wxIMPLEMENT_APP(PatchDeskApp);

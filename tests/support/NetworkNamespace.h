@@ -1,0 +1,42 @@
+#pragma once
+// Test hosts in network namespaces. The whole test run already sits in a private
+// namespace (scripts/test); a PeerNamespace adds a second one joined to it by a veth
+// pair, so datagrams cross a real link and carry a foreign sender address.
+
+#include <string>
+
+// True when this process shares its network namespace with pid 1, i.e. the machine's
+// real network. Socket tests refuse to run there.
+bool InRootNetworkNamespace();
+
+// Runs a shell command; true on exit status 0.
+bool RunCommand(const std::string& command);
+
+class PeerNamespace
+{
+public:
+    // Our end gets localCidr (e.g. "10.77.0.1/24"), the peer's end peerCidr.
+    PeerNamespace(const std::string& localCidr, const std::string& peerCidr);
+    ~PeerNamespace();
+    PeerNamespace(const PeerNamespace&) = delete;
+    PeerNamespace& operator=(const PeerNamespace&) = delete;
+
+    bool ok() const { return m_ok; }
+    const std::string& name() const { return m_name; }
+    const std::string& localInterface() const { return m_localIf; }
+    const std::string& peerInterface() const { return m_peerIf; }
+
+    // A UDP socket created inside the peer namespace (it keeps that namespace for its
+    // whole life), bound to port on any address with SO_BROADCAST and a receive
+    // time-out; -1 on failure. The caller closes it.
+    int OpenPeerUdpSocket(int port) const;
+
+    // Shell prefix that runs a command inside the peer namespace.
+    std::string Exec() const { return "ip netns exec " + m_name + " "; }
+
+private:
+    std::string m_name;
+    std::string m_localIf;
+    std::string m_peerIf;
+    bool m_ok = false;
+};
