@@ -1,0 +1,33 @@
+#pragma once
+// The node summary on a device's front picture: name, status, ID, display time-out and
+// lock, in one of four looks chosen by the node's m_uiStyle. Owned by its node.
+
+#include "common/Controls/CanvasButton.h"
+
+class rkBaseNode;
+
+class rkCanvasUIControl : public rkCanvasButton
+{
+public:
+    explicit rkCanvasUIControl(rkBaseNode* node);
+
+    wxSize Draw(wxGraphicsContext* gc) override;
+    // The node settings dialog is not built yet: nothing opens.
+    bool OnClick(rkCanvasControl* sender, wxPoint where) override;
+
+    // Records changed node settings; sends them at once while g_autoSend is on.
+    void MarkChanged();
+
+    bool m_changed = false;  // cleared by the node's SendNodeSettings / SendSwitchSettings
+    rkBaseNode* m_node;      // not owned: the node owns this control
+    wxFont m_font;
+    bool m_greyOutline = false;
+
+private:
+    wxColour PanelColour() const;
+    wxSize DrawInfoStyle(wxGraphicsContext* gc);
+    wxSize DrawKeysStyle(wxGraphicsContext* gc);
+    wxSize DrawPanelStyle(wxGraphicsContext* gc);
+    wxSize DrawCompactStyle(wxGraphicsContext* gc);
+    void DrawSettingsCircle(wxGraphicsContext* gc, double x, double y);
+};

@@ -1,0 +1,53 @@
+#pragma once
+// One DMX512 connector on a device picture. Owned by its node through the children list;
+// the node's status handlers and the port dialog write its fields directly.
+
+#include "common/Controls/CanvasControl.h"
+
+#include <cstdint>
+
+class rkBaseNode;
+
+enum PortDirection
+{
+    PORT_DISABLED = 0,
+    PORT_INPUT = 1,   // DMX into the network
+    PORT_OUTPUT = 2,  // network to DMX
+};
+
+enum UniverseProtocol
+{
+    PROTOCOL_NONE = -1,
+    PROTOCOL_ARTNET = 0,
+    PROTOCOL_SACN = 1,
+    PROTOCOL_SHOWNET = 2,
+};
+
+class rkDMXPort : public rkCanvasControl
+{
+public:
+    rkDMXPort(rkBaseNode* node, int portIndex);
+
+    wxSize Draw(wxGraphicsContext* gc) override;
+    // The dialog is not built yet: nothing opens, the click goes on to the node.
+    bool OnClick(rkCanvasControl* sender, wxPoint where) override;
+
+    wxString GetUniverseText() const;
+    // Records a user change; sends it at once while g_autoSend is on.
+    void MarkChanged();
+    // Host order; the message builder stores it big-endian.
+    uint16_t ToUniverseCode() const;
+    void SetFromUniverseCode(uint16_t code);
+
+    int32_t m_portIndex;  // a module's ports carry the module slot in the high nibble
+    int32_t m_direction = PORT_DISABLED;
+    int32_t m_protocol = PROTOCOL_ARTNET;
+    int32_t m_universe = 1;  // the protocol's own numbering; -1 with PROTOCOL_NONE
+    bool m_inputOnly = false;
+    bool m_changed = false;
+    uint32_t m_options = 0;  // echoed to the device, never interpreted
+    wxFont m_font;
+
+private:
+    rkBaseNode* GetNode() const;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// A device's network connection on its picture: RJ45 sockets with the address texts
+// above, or a small "i" button. Owned by its node; shows the node's NodeNetConfig, which
+// it shares with the node's other Ethernet port and does not own.
+
+#include "common/Controls/CanvasControl.h"
+
+#include <cstdint>
+
+class rkBaseNode;
+struct NodeNetConfig;
+
+class rkEthernetPort : public rkCanvasControl
+{
+public:
+    static constexpr int SOCKETS_HIDDEN = 0;
+    static constexpr int SOCKETS_INFO_BUTTON = -1;
+
+    rkEthernetPort(rkBaseNode* node, NodeNetConfig* network);
+
+    wxSize Draw(wxGraphicsContext* gc) override;
+    // The dialog is not built yet: nothing opens, the click goes on to the node.
+    bool OnClick(rkCanvasControl* sender, wxPoint where) override;
+
+    // Rewrites ipText and maskText from ip and mask.
+    void UpdateAddressTexts();
+    // Records changed network settings; sends them at once while g_autoSend is on.
+    void MarkChanged();
+    // 2.b3.b4.b5 from the last three bytes of the hardware address.
+    uint32_t GetDefaultAddress() const;
+    // The area the port covers for its socket count; Draw sets the size from it.
+    wxSize Extent() const;
+
+    int32_t m_socketCount = SOCKETS_HIDDEN;  // -1 "i" button, n >= 1 sockets
+    bool m_roundHousing = true;
+    wxFont m_font;
+    NodeNetConfig* m_network;
+    wxPoint m_textOffset{0, 0};
+    wxColour m_addressColour;
+
+private:
+    rkBaseNode* GetNode() const;
+    wxColour StateColour(const wxColour& normal) const;
+    void DrawInfoButton(wxGraphicsContext* gc);
+    void DrawSockets(wxGraphicsContext* gc);
+    void DrawAddressTexts(wxGraphicsContext* gc);
+};

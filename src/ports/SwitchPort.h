@@ -1,0 +1,76 @@
+#pragma once
+// One Ethernet port of a switch on its picture. Owned by its node, which also lists it in
+// m_switchPorts in port order; the loop-partner rules work on that array.
+
+#include "common/Controls/CanvasControl.h"
+
+#include <cstdint>
+#include <vector>
+
+class rkBaseNode;
+
+enum SwitchPortRole
+{
+    ROLE_DISABLED = 0,
+    ROLE_NORMAL = 1,
+    ROLE_LOOP = 2,    // trunk, or looped to m_loopPartner
+    ROLE_FILTER = 3,  // reported by the device only
+};
+
+enum SwitchConnector
+{
+    CONNECTOR_RJ45 = 0,
+    CONNECTOR_RJ45_HOUSED = 1,
+    CONNECTOR_SFP = 2,
+};
+
+class rkSwitchPort : public rkCanvasControl
+{
+public:
+    // Entries of SwitchStatus / SetSwitchSettings start here, one per port in port order.
+    static constexpr int ENTRY_OFFSET = 66;
+    static constexpr int ENTRY_SIZE_EIGHT_PORT = 16;  // 450-byte messages
+    static constexpr int ENTRY_SIZE_MODULAR = 8;      // 1354-byte messages
+
+    rkSwitchPort(rkBaseNode* node, int portIndex);
+
+    wxSize Draw(wxGraphicsContext* gc) override;
+    // The dialog is not built yet: nothing opens, the click goes on to the node.
+    bool OnClick(rkCanvasControl* sender, wxPoint where) override;
+
+    // Records a user change; sends the switch settings at once while g_autoSend is on.
+    void MarkChanged();
+    // Both return false and touch nothing when the entry does not lie wholly inside the
+    // message, whatever count the message claims.
+    bool ReadEntry(const uint8_t* message, int length, int portIndex, int entrySize);
+    // Clears m_changed only when the entry was written.
+    bool WriteEntry(uint8_t* message, int length, int entrySize);
+
+    wxString GetRoleText() const;
+    bool ShowsVlan() const;
+
+    int32_t m_portIndex;  // position in the node's m_switchPorts; number = index + 1
+    int32_t m_connector = CONNECTOR_RJ45_HOUSED;  // above CONNECTOR_SFP: none drawn
+    bool m_changed = false;
+    wxString m_portText;
+    int32_t m_role = ROLE_NORMAL;
+    int32_t m_vlan = 1;
+    int32_t m_loopPartner = 0;  // 1-based partner number, 0 none; meaningful in ROLE_LOOP
+    int32_t m_speed = 0;        // 0 Auto, 1 10, 2 100, 3 SFP; never read back
+    bool m_hasComboCage = false;
+    bool m_hasVlan = true;
+    bool m_hasSpeedSetting = true;
+    wxPoint m_comboOffset{0, 0};
+    wxFont m_font;
+
+private:
+    rkBaseNode* GetNode() const;
+    static bool EntryFits(int length, int portIndex, int entrySize);
+    void DrawConnector(wxGraphicsContext* gc);
+    void DrawTexts(wxGraphicsContext* gc);
+};
+
+// Keeps loop partners consistent after port ownIndex got a new role or partner.
+// newPartnerIndex is the port's m_loopPartner - 1; oldPartner the number it had before.
+void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
+                    const std::vector<rkSwitchPort*>& ports, int portCount);
