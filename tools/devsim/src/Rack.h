@@ -1,0 +1,18 @@
+// Rack descriptions: one device per line (or per --device option) as
+// key=value fields separated by blanks or commas; values may be "quoted".
+#pragma once
+
+#include "Device.h"
+
+#include <string>
+#include <vector>
+
+namespace devsim {
+
+bool ParseDeviceLine(const std::string& text, DeviceState& out, std::string& error);
+// Appends the file's devices; '#' starts a comment, blank lines are skipped.
+bool LoadRackFile(const std::string& path, std::vector<DeviceState>& out, std::string& error);
+// Two devices may not share an address, nor a model code and device identifier.
+bool CheckRack(const std::vector<DeviceState>& devices, std::string& error);
+
+}  // namespace devsim

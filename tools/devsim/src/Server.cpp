@@ -1,0 +1,251 @@
+#include "Server.h"
+
+#include "Ipv4.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+
+namespace devsim {
+
+namespace {
+
+constexpr Protocol kProtocols[kProtocolCount] = {Protocol::Update, Protocol::Tarnet, Protocol::ArtNet};
+
+volatile sig_atomic_t g_stop = 0;
+volatile sig_atomic_t g_toggleSilence = 0;
+sigset_t g_unblocked;
+
+void OnStop(int) { g_stop = 1; }
+void OnToggle(int) { g_toggleSilence = 1; }
+
+void SetHandler(int signal, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+size_t Index(Protocol protocol) { return static_cast<size_t>(protocol); }
+
+}  // namespace
+
+Server::Server(std::vector<DeviceState> devices, const ServerOptions& options)
+    : m_options(options), m_addresses(options.manageAddresses), m_start(Clock::now())
+{
+    for (DeviceState& state : devices)
+        m_endpoints.push_back({Device(std::move(state)), {}, false});
+}
+
+void Server::InstallSignalHandlers()
+{
+    // Blocked except inside ppoll, so a signal never slips between a check and the wait.
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int signal : {SIGTERM, SIGINT, SIGUSR1})
+        sigaddset(&handled, signal);
+    sigprocmask(SIG_BLOCK, &handled, &g_unblocked);
+    for (int signal : {SIGTERM, SIGINT})
+        sigdelset(&g_unblocked, signal);
+    sigdelset(&g_unblocked, SIGUSR1);
+    SetHandler(SIGTERM, OnStop);
+    SetHandler(SIGINT, OnStop);
+    SetHandler(SIGUSR1, OnToggle);
+}
+
+bool Server::Open(std::string& error)
+{
+    for (Protocol protocol : kProtocols) {
+        const int failure = m_wildcard[Index(protocol)].Bind(INADDR_ANY, UdpPort(protocol));
+        if (failure != 0) {
+            error = "cannot bind port " + std::to_string(UdpPort(protocol)) + ": " + std::strerror(failure);
+            return false;
+        }
+    }
+    for (Endpoint& endpoint : m_endpoints)
+        OpenDeviceSockets(endpoint, endpoint.device.State().ip);
+    return true;
+}
+
+int Server::OpenDeviceSockets(Endpoint& endpoint, uint32_t near)
+{
+    const DeviceState& state = endpoint.device.State();
+    int failure = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        failure = 0;
+        for (Protocol protocol : kProtocols)
+            if (failure == 0)
+                failure = endpoint.sockets[Index(protocol)].Bind(state.ip, UdpPort(protocol));
+        // An address no interface holds: add it once if allowed, then try again.
+        if (failure != EADDRNOTAVAIL || attempt > 0 || !m_addresses.Add(state.ip, state.mask, near))
+            break;
+    }
+    if (failure != 0) {
+        for (UdpSocket& socket : endpoint.sockets)
+            socket.Close();
+        WarnUnbound(endpoint, failure);
+    } else {
+        endpoint.warned = false;
+    }
+    return failure;
+}
+
+void Server::WarnUnbound(Endpoint& endpoint, int error)
+{
+    if (endpoint.warned)
+        return;
+    endpoint.warned = true;
+    const DeviceState& state = endpoint.device.State();
+    const std::string cidr = FormatIpv4(state.ip) + "/" + std::to_string(PrefixLength(state.mask));
+    std::fprintf(stderr,
+                 "devsim: %s cannot use its address (%s); it answers from whatever address the route picks "
+                 "until you run: ip addr add %s dev %s (or start with --manage-addresses)\n",
+                 endpoint.device.Label().c_str(), std::strerror(error), cidr.c_str(),
+                 AddressManager::PickInterface(state.ip, 0).c_str());
+}
+
+void Server::Log(const std::string& line) const
+{
+    if (m_options.verbose) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+}
+
+bool Server::Deliver(size_t index, Protocol protocol, const Datagram& datagram)
+{
+    Endpoint& endpoint = m_endpoints[index];
+    const std::string where = " from " + FormatEndpoint(datagram.from) + " to " + endpoint.device.Label();
+    if (m_silent) {
+        Log("rx " + std::to_string(datagram.bytes.size()) + " bytes" + where + " (all devices silent)");
+        return true;
+    }
+    const uint32_t oldIp = endpoint.device.State().ip;
+    const Response response = endpoint.device.Handle(protocol, ByteReader(datagram.bytes));
+    if (response.request.empty())
+        return false;
+    Log("rx " + response.request + where + (response.ignored ? " (ignored: fault)" : ""));
+    if (response.moved) {
+        std::fprintf(stderr, "devsim: %s moved from %s\n", endpoint.device.Label().c_str(), FormatIpv4(oldIp).c_str());
+        OpenDeviceSockets(endpoint, oldIp);
+    }
+    const int delay = endpoint.device.State().faults.delayMs;
+    for (const Reply& reply : response.replies) {
+        if (delay > 0)
+            m_pending.push_back({Clock::now() + std::chrono::milliseconds(delay), index, protocol, datagram.from, reply});
+        else
+            Send(index, protocol, datagram.from, reply);
+    }
+    return true;
+}
+
+void Server::Send(size_t index, Protocol protocol, const sockaddr_in& to, const Reply& reply)
+{
+    Endpoint& endpoint = m_endpoints[index];
+    UdpSocket* socket = &endpoint.sockets[Index(protocol)];
+    if (!socket->IsOpen() && OpenDeviceSockets(endpoint, 0) != 0)
+        socket = &m_wildcard[Index(protocol)];
+    const bool sent = socket->SendTo(to, reply.bytes);
+    Log("tx " + reply.name + " (" + std::to_string(reply.bytes.size()) + " bytes) from " + endpoint.device.Label() +
+        " to " + FormatEndpoint(to) + (sent ? "" : " FAILED: " + std::string(std::strerror(errno))));
+}
+
+void Server::ReceiveOn(UdpSocket& socket, Protocol protocol, int endpoint)
+{
+    Datagram datagram;
+    while (socket.Receive(datagram)) {
+        bool taken = false;
+        if (endpoint >= 0) {
+            taken = Deliver(static_cast<size_t>(endpoint), protocol, datagram);
+        } else {
+            // The wildcard socket: broadcasts go to every device, a unicast to the
+            // device that owns the address but has no socket of its own on it.
+            for (size_t i = 0; i < m_endpoints.size(); ++i)
+                if (datagram.broadcast || m_endpoints[i].device.State().ip == datagram.to)
+                    taken = Deliver(i, protocol, datagram) || taken;
+        }
+        if (!taken)
+            Log("rx " + std::to_string(datagram.bytes.size()) + " bytes on " + ProtocolName(protocol) + " from " +
+                FormatEndpoint(datagram.from) + " to " + FormatIpv4(datagram.to) + ": taken by no device");
+    }
+}
+
+void Server::SendDue()
+{
+    const Clock::time_point now = Clock::now();
+    const auto due = std::stable_partition(m_pending.begin(), m_pending.end(),
+                                           [now](const Pending& pending) { return pending.due <= now; });
+    std::vector<Pending> ready(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(due));
+    m_pending.erase(m_pending.begin(), due);
+    for (const Pending& pending : ready)
+        Send(pending.endpoint, pending.protocol, pending.to, pending.reply);
+}
+
+void Server::UpdateSilence()
+{
+    if (g_toggleSilence) {
+        g_toggleSilence = 0;
+        m_silent = !m_silent;
+        std::fprintf(stderr, "devsim: all devices %s\n", m_silent ? "silent" : "answering again");
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_start).count();
+    if (!m_silentAfterDone && m_options.silentAfterMs >= 0 && elapsed >= m_options.silentAfterMs) {
+        m_silentAfterDone = true;
+        m_silent = true;
+        std::fprintf(stderr, "devsim: all devices silent after %d ms\n", m_options.silentAfterMs);
+    }
+}
+
+int Server::MillisecondsToNextEvent() const
+{
+    std::vector<Clock::time_point> events;
+    for (const Pending& pending : m_pending)
+        events.push_back(pending.due);
+    if (!m_silentAfterDone && m_options.silentAfterMs >= 0)
+        events.push_back(m_start + std::chrono::milliseconds(m_options.silentAfterMs));
+    if (events.empty())
+        return -1;
+    const auto wait = *std::min_element(events.begin(), events.end()) - Clock::now();
+    return static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+}
+
+void Server::Run()
+{
+    while (!g_stop) {
+        UpdateSilence();
+        std::vector<pollfd> fds;
+        std::vector<std::pair<int, Protocol>> owners;  // endpoint index (-1: wildcard) per fd
+        for (Protocol protocol : kProtocols) {
+            fds.push_back({m_wildcard[Index(protocol)].Fd(), POLLIN, 0});
+            owners.emplace_back(-1, protocol);
+            for (size_t i = 0; i < m_endpoints.size(); ++i) {
+                if (m_endpoints[i].sockets[Index(protocol)].IsOpen()) {
+                    fds.push_back({m_endpoints[i].sockets[Index(protocol)].Fd(), POLLIN, 0});
+                    owners.emplace_back(static_cast<int>(i), protocol);
+                }
+            }
+        }
+        const int waitMs = MillisecondsToNextEvent();
+        timespec timeout{waitMs / 1000, (waitMs % 1000) * 1000000L};
+        if (ppoll(fds.data(), fds.size(), waitMs < 0 ? nullptr : &timeout, &g_unblocked) < 0 && errno != EINTR)
+            break;
+        for (size_t i = 0; i < fds.size() && !g_stop; ++i) {
+            if (!(fds[i].revents & POLLIN))
+                continue;
+            const auto [endpoint, protocol] = owners[i];
+            // A move may have reopened this endpoint's sockets since the poll.
+            UdpSocket& socket = endpoint < 0 ? m_wildcard[Index(protocol)]
+                                             : m_endpoints[static_cast<size_t>(endpoint)].sockets[Index(protocol)];
+            if (socket.IsOpen() && socket.Fd() == fds[i].fd)
+                ReceiveOn(socket, protocol, endpoint);
+        }
+        SendDue();
+    }
+}
+
+}  // namespace devsim

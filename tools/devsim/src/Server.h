@@ -1,0 +1,69 @@
+// The socket loop: one wildcard socket per protocol port receives broadcasts,
+// one socket per device and port receives its unicasts and sends its replies
+// from its own address. Runs until SIGTERM or SIGINT; SIGUSR1 toggles silence.
+#pragma once
+
+#include "Addresses.h"
+#include "Device.h"
+#include "Socket.h"
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace devsim {
+
+struct ServerOptions {
+    bool verbose = false;
+    bool manageAddresses = false;
+    int silentAfterMs = -1;  // -1: never fall silent by itself
+};
+
+class Server {
+public:
+    Server(std::vector<DeviceState> devices, const ServerOptions& options);
+
+    // Blocks the signals the loop handles; call before any other thread or fork.
+    static void InstallSignalHandlers();
+    bool Open(std::string& error);
+    void Run();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    using Sockets = std::array<UdpSocket, kProtocolCount>;
+
+    struct Endpoint {
+        Device device;
+        Sockets sockets;
+        bool warned = false;
+    };
+    struct Pending {
+        Clock::time_point due;
+        size_t endpoint;
+        Protocol protocol;
+        sockaddr_in to;
+        Reply reply;
+    };
+
+    int OpenDeviceSockets(Endpoint& endpoint, uint32_t near);
+    void WarnUnbound(Endpoint& endpoint, int error);
+    void ReceiveOn(UdpSocket& socket, Protocol protocol, int endpoint);
+    bool Deliver(size_t endpoint, Protocol protocol, const Datagram& datagram);
+    void Send(size_t endpoint, Protocol protocol, const sockaddr_in& to, const Reply& reply);
+    void SendDue();
+    void UpdateSilence();
+    int MillisecondsToNextEvent() const;
+    void Log(const std::string& line) const;
+
+    ServerOptions m_options;
+    std::vector<Endpoint> m_endpoints;
+    Sockets m_wildcard;
+    std::vector<Pending> m_pending;
+    AddressManager m_addresses;
+    Clock::time_point m_start;
+    bool m_silent = false;
+    bool m_silentAfterDone = false;
+};
+
+}  // namespace devsim
