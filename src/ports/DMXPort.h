@@ -8,24 +8,24 @@
 
 class rkBaseNode;
 
-enum PortDirection
-{
-    PORT_DISABLED = 0,
-    PORT_INPUT = 1,   // DMX into the network
-    PORT_OUTPUT = 2,  // network to DMX
-};
-
-enum UniverseProtocol
-{
-    PROTOCOL_NONE = -1,
-    PROTOCOL_ARTNET = 0,
-    PROTOCOL_SACN = 1,
-    PROTOCOL_SHOWNET = 2,
-};
-
 class rkDMXPort : public rkCanvasControl
 {
 public:
+    enum PortDirection
+    {
+        DIRECTION_DISABLED = 0,
+        DIRECTION_INPUT = 1,   // DMX into the network
+        DIRECTION_OUTPUT = 2,  // network to DMX
+    };
+
+    enum UniverseProtocol
+    {
+        PROTOCOL_NONE = -1,
+        PROTOCOL_ARTNET = 0,
+        PROTOCOL_SACN = 1,
+        PROTOCOL_SHOWNET = 2,
+    };
+
     rkDMXPort(rkBaseNode* node, int portIndex);
 
     wxSize Draw(wxGraphicsContext* gc) override;
@@ -40,7 +40,7 @@ public:
     void SetFromUniverseCode(uint16_t code);
 
     int32_t m_portIndex;  // a module's ports carry the module slot in the high nibble
-    int32_t m_direction = PORT_DISABLED;
+    int32_t m_direction = DIRECTION_DISABLED;
     int32_t m_protocol = PROTOCOL_ARTNET;
     int32_t m_universe = 1;  // the protocol's own numbering; -1 with PROTOCOL_NONE
     bool m_inputOnly = false;

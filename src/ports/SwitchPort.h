@@ -9,24 +9,24 @@
 
 class rkBaseNode;
 
-enum SwitchPortRole
-{
-    ROLE_DISABLED = 0,
-    ROLE_NORMAL = 1,
-    ROLE_LOOP = 2,    // trunk, or looped to m_loopPartner
-    ROLE_FILTER = 3,  // reported by the device only
-};
-
-enum SwitchConnector
-{
-    CONNECTOR_RJ45 = 0,
-    CONNECTOR_RJ45_HOUSED = 1,
-    CONNECTOR_SFP = 2,
-};
-
 class rkSwitchPort : public rkCanvasControl
 {
 public:
+    enum SwitchPortRole
+    {
+        ROLE_DISABLED = 0,
+        ROLE_NORMAL = 1,
+        ROLE_LOOP = 2,    // trunk, or looped to m_loopPartner
+        ROLE_FILTER = 3,  // reported by the device only
+    };
+
+    enum Connector
+    {
+        CONNECTOR_RJ45 = 0,
+        CONNECTOR_RJ45_HOUSED = 1,
+        CONNECTOR_SFP = 2,  // above it no connector is drawn
+    };
+
     // Entries of SwitchStatus / SetSwitchSettings start here, one per port in port order.
     static constexpr int ENTRY_OFFSET = 66;
     static constexpr int ENTRY_SIZE_EIGHT_PORT = 16;  // 450-byte messages
@@ -50,7 +50,7 @@ public:
     bool ShowsVlan() const;
 
     int32_t m_portIndex;  // position in the node's m_switchPorts; number = index + 1
-    int32_t m_connector = CONNECTOR_RJ45_HOUSED;  // above CONNECTOR_SFP: none drawn
+    int32_t m_connector = CONNECTOR_RJ45_HOUSED;
     bool m_changed = false;
     wxString m_portText;
     int32_t m_role = ROLE_NORMAL;
