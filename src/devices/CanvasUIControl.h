@@ -4,6 +4,8 @@
 
 #include "common/Controls/CanvasButton.h"
 
+#include <wx/pen.h>
+
 class rkBaseNode;
 
 class rkCanvasUIControl : public rkCanvasButton
@@ -25,9 +27,10 @@ public:
 
 private:
     wxColour PanelColour() const;
+    wxPen OutlinePen() const;
     wxSize DrawInfoStyle(wxGraphicsContext* gc);
     wxSize DrawKeysStyle(wxGraphicsContext* gc);
-    wxSize DrawPanelStyle(wxGraphicsContext* gc);
-    wxSize DrawCompactStyle(wxGraphicsContext* gc);
+    // The coloured panel with the node's texts, common to styles 1 to 3.
+    void DrawPanel(wxGraphicsContext* gc, bool compact);
     void DrawSettingsCircle(wxGraphicsContext* gc, double x, double y);
 };

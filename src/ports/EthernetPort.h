@@ -41,7 +41,6 @@ public:
 private:
     rkBaseNode* GetNode() const;
     wxColour StateColour(const wxColour& normal) const;
-    void DrawInfoButton(wxGraphicsContext* gc);
     void DrawSockets(wxGraphicsContext* gc);
     void DrawAddressTexts(wxGraphicsContext* gc);
 };

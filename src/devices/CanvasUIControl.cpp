@@ -1,0 +1,170 @@
+#include "devices/CanvasUIControl.h"
+
+#include "app/Globals.h"
+#include "common/Colours.h"
+#include "devices/BaseNode.h"
+#include "ports/PortDrawing.h"
+
+#include <wx/brush.h>
+#include <wx/graphics.h>
+#include <wx/pen.h>
+
+namespace
+{
+enum SummaryStyle
+{
+    STYLE_INFO = 0,
+    STYLE_KEYS = 1,
+    STYLE_PANEL = 2,
+    STYLE_COMPACT = 3,
+};
+
+constexpr size_t kNameLength = 17;
+
+// Where the texts of a panel style go, and the panel behind them.
+struct PanelLayout
+{
+    wxRect panel;
+    wxPoint name;
+    wxPoint status;
+    wxPoint id;
+    wxPoint display;
+    wxPoint locked;
+};
+
+const PanelLayout kWideLayout{{0, 2, 130, 36}, {3, 3}, {3, 16}, {92, 16}, {3, 29}, {92, 3}};
+const PanelLayout kCompactLayout{{0, 0, 75, 50}, {2, 2}, {2, 15}, {2, 41}, {2, 28}, {40, 41}};
+
+wxString IdText(int32_t id)
+{
+    return id != 0 ? wxString::Format("ID: %d", id) : wxString("ID: -");
+}
+
+wxString DisplayText(int32_t displayMode, bool compact)
+{
+    switch (displayMode)
+    {
+    case 1:
+        return compact ? "Display: On" : "Display: Always On";
+    case 2:
+        return compact ? "Display: 5 sec" : "Display: 5 seconds";
+    case 5:
+        return compact ? "Display: 1 min" : "Display: 1 minute";
+    default:
+        return wxEmptyString;
+    }
+}
+} // namespace
+
+rkCanvasUIControl::rkCanvasUIControl(rkBaseNode* node)
+    : rkCanvasButton(node, wxPoint(0, 0), wxSize(40, 20), "Button"), m_node(node),
+      m_font(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD)
+{
+}
+
+wxSize rkCanvasUIControl::Draw(wxGraphicsContext* gc)
+{
+    if (!m_node)
+        return m_size;
+    switch (m_node->m_uiStyle)
+    {
+    case STYLE_INFO:
+        SetSize(DrawInfoStyle(gc));
+        break;
+    case STYLE_KEYS:
+        SetSize(DrawKeysStyle(gc));
+        break;
+    case STYLE_PANEL:
+        DrawPanel(gc, false);
+        DrawSettingsCircle(gc, 150, 5);
+        SetSize(wxSize(180, 40));
+        break;
+    case STYLE_COMPACT:
+        DrawPanel(gc, true);
+        DrawSettingsCircle(gc, 90, 10);
+        SetSize(wxSize(120, 50));
+        break;
+    default:
+        break;
+    }
+    return m_size;
+}
+
+wxColour rkCanvasUIControl::PanelColour() const
+{
+    if (m_mouseState == 1)
+        return wxColour(0, 0, 255);
+    if (m_changed)
+        return *wxRED;
+    return m_node->m_uiStyle == STYLE_COMPACT ? wxColour(30, 30, 30) : wxColour(30, 175, 250);
+}
+
+wxPen rkCanvasUIControl::OutlinePen() const
+{
+    return m_greyOutline ? wxPen(DarkGreyColour(), 1) : *wxBLACK_PEN;
+}
+
+wxSize rkCanvasUIControl::DrawInfoStyle(wxGraphicsContext* gc)
+{
+    wxColour colour = m_changed ? *wxRED : m_colour;
+    if (m_mouseState == 1)
+        colour = LightGreyColour();
+    DrawInfoButton(gc, colour);
+    return wxSize(20, 20);
+}
+
+wxSize rkCanvasUIControl::DrawKeysStyle(wxGraphicsContext* gc)
+{
+    DrawPanel(gc, false);
+    gc->SetPen(OutlinePen());
+    gc->SetBrush(*wxBLACK_BRUSH);
+    for (double x : {150.0, 185.0, 220.0})
+        gc->DrawRectangle(x, 5, 30, 30);
+    gc->SetFont(m_font, *wxWHITE);
+    gc->DrawText("Setup", 223, 16);
+    gc->SetFont(wxFont(16, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD), *wxWHITE);
+    gc->DrawText("A", 159, 13);
+    gc->DrawText("B", 194, 13);
+    DrawSettingsCircle(gc, 255, 5);
+    return wxSize(285, 40);
+}
+
+void rkCanvasUIControl::DrawPanel(wxGraphicsContext* gc, bool compact)
+{
+    const PanelLayout& layout = compact ? kCompactLayout : kWideLayout;
+    const wxColour panel = PanelColour();
+    gc->SetPen(wxPen(panel, 1));
+    gc->SetBrush(wxBrush(panel));
+    gc->DrawRectangle(layout.panel.x, layout.panel.y, layout.panel.width, layout.panel.height);
+
+    gc->SetFont(m_font, *wxWHITE);
+    const auto text = [gc](const wxString& value, wxPoint at) { gc->DrawText(value, at.x, at.y); };
+    text(m_node->m_deviceName.Left(kNameLength), layout.name);
+    text(m_node->m_statusText, layout.status);
+    text(IdText(m_node->m_id), layout.id);
+    text(DisplayText(m_node->m_displayMode, compact), layout.display);
+    if (m_node->m_locked)
+        text("Locked", layout.locked);
+}
+
+void rkCanvasUIControl::DrawSettingsCircle(wxGraphicsContext* gc, double x, double y)
+{
+    gc->SetPen(OutlinePen());
+    gc->SetBrush(*wxBLACK_BRUSH);
+    gc->DrawEllipse(x, y, 30, 30);
+}
+
+bool rkCanvasUIControl::OnClick(rkCanvasControl*, wxPoint)
+{
+    // The node settings dialog will be shown on the root from here.
+    return false;
+}
+
+void rkCanvasUIControl::MarkChanged()
+{
+    m_changed = true;
+    m_node->m_pendingChanges = true;
+    if (g_autoSend)
+        m_node->SendNodeSettings();
+    Refresh();
+}

@@ -1,0 +1,144 @@
+#include "ports/DMXPort.h"
+
+#include "app/Globals.h"
+#include "common/Colours.h"
+#include "devices/BaseNode.h"
+#include "ports/PortDrawing.h"
+
+#include <wx/brush.h>
+#include <wx/graphics.h>
+#include <wx/pen.h>
+
+namespace
+{
+constexpr int kWidth = 40;
+constexpr int kHeight = 70;
+
+// Highest universe each protocol's code range can carry; beyond it the code would land
+// in another protocol's range.
+constexpr int kMaxArtNetUniverse = 0xFF;
+constexpr int kMaxSacnUniverse = 0xFFFF - 0x0300;
+constexpr int kMaxShowNetUniverse = 0x01FF - 255;
+
+// The five pins of an XLR connector, top-left corners of 2 x 2 ellipses.
+const wxPoint kPins[] = {{7, 48}, {11, 56}, {19, 60}, {27, 56}, {31, 48}};
+} // namespace
+
+rkDMXPort::rkDMXPort(rkBaseNode* node, int portIndex)
+    : rkCanvasControl(node, wxPoint(0, 0), wxSize(kWidth, kHeight), wxEmptyString),
+      m_portIndex(portIndex), m_font(ControlFont())
+{
+}
+
+rkBaseNode* rkDMXPort::GetNode() const
+{
+    return static_cast<rkBaseNode*>(m_parent);
+}
+
+wxSize rkDMXPort::Draw(wxGraphicsContext* gc)
+{
+    const bool hovered = m_mouseState == 1;
+    const wxColour outline = m_changed ? *wxRED : DarkGreyColour();
+    const wxColour text = hovered ? LightGreyColour() : outline;
+
+    gc->SetBrush(wxBrush(m_inputOnly ? DarkGreyColour() : *wxBLACK));
+    gc->SetPen(wxPen(text, 2));
+    gc->DrawEllipse(2, 30, 36, 36);
+
+    if (hovered)
+        gc->SetBrush(wxBrush(LightGreyColour()));
+    else if (m_inputOnly)
+    {
+        gc->SetBrush(*wxBLACK_BRUSH);
+        gc->SetPen(wxPen(*wxBLACK, 2));
+    }
+    else
+        gc->SetBrush(wxBrush(DarkGreyColour()));
+    for (const wxPoint& pin : kPins)
+        gc->DrawEllipse(pin.x, pin.y, 2, 2);
+
+    const wxColour number = (m_inputOnly && !hovered) ? *wxBLACK : text;
+    gc->SetFont(m_font, number);
+    DrawCentredText(gc, wxString::Format("%d", (m_portIndex + 1) & 0xF), 0, kWidth, 34);
+
+    if (m_direction != DIRECTION_INPUT && m_direction != DIRECTION_OUTPUT)
+        return m_size;
+    gc->SetFont(m_font, text);
+    DrawCentredText(gc, m_direction == DIRECTION_OUTPUT ? "Out" : "In", 0, kWidth, 5);
+    DrawCentredText(gc, GetUniverseText(), 0, kWidth, 17);
+    return m_size;
+}
+
+bool rkDMXPort::OnClick(rkCanvasControl*, wxPoint)
+{
+    // The DMX port dialog will be shown on the root from here.
+    return false;
+}
+
+wxString rkDMXPort::GetUniverseText() const
+{
+    switch (m_protocol)
+    {
+    case PROTOCOL_ARTNET:
+        return wxString::Format("A %X-%X", (m_universe >> 4) & 0xF, m_universe & 0xF);
+    case PROTOCOL_SACN:
+        return wxString::Format("S %d", m_universe);
+    case PROTOCOL_SHOWNET:
+        return wxString::Format("N %d", m_universe + 1);
+    default:
+        return wxEmptyString;
+    }
+}
+
+void rkDMXPort::MarkChanged()
+{
+    rkBaseNode* node = GetNode();
+    m_changed = true;
+    node->m_pendingChanges = true;
+    if (node->m_host)
+        node->m_host->m_pendingChanges = true;
+    if (g_autoSend)
+        node->SendPortSettings(this);
+    Refresh();
+}
+
+uint16_t rkDMXPort::ToUniverseCode() const
+{
+    if (m_universe < 0)
+        return 0;
+    switch (m_protocol)
+    {
+    case PROTOCOL_ARTNET:
+        return m_universe <= kMaxArtNetUniverse ? uint16_t(0x0200 + m_universe) : 0;
+    case PROTOCOL_SACN:
+        return m_universe <= kMaxSacnUniverse ? uint16_t(0x0300 + m_universe) : 0;
+    case PROTOCOL_SHOWNET:
+        // Universe 1 is code 0x0100; universe 0 gives 0x00FF, which reads back as none.
+        return m_universe <= kMaxShowNetUniverse ? uint16_t(m_universe + 255) : 0;
+    default:
+        return 0;
+    }
+}
+
+void rkDMXPort::SetFromUniverseCode(uint16_t code)
+{
+    switch (code >> 8)
+    {
+    case 0:
+        m_protocol = PROTOCOL_NONE;
+        m_universe = -1;
+        break;
+    case 1:
+        m_protocol = PROTOCOL_SHOWNET;
+        m_universe = code - 255;
+        break;
+    case 2:
+        m_protocol = PROTOCOL_ARTNET;
+        m_universe = code - 0x0200;
+        break;
+    default:
+        m_protocol = PROTOCOL_SACN;
+        m_universe = code - 0x0300;
+        break;
+    }
+}

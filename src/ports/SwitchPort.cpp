@@ -1,0 +1,187 @@
+#include "ports/SwitchPort.h"
+
+#include "app/Globals.h"
+#include "common/Colours.h"
+#include "devices/BaseNode.h"
+#include "net/ByteOrder.h"
+#include "ports/PortDrawing.h"
+
+#include <wx/brush.h>
+#include <wx/graphics.h>
+#include <wx/pen.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+constexpr int kWidth = 40;
+constexpr int kHeight = 70;
+constexpr int kEntryMinSize = 4;  // role, speed, partner or VLAN
+
+void Release(rkSwitchPort* port)
+{
+    port->m_loopPartner = 0;
+    port->m_role = rkSwitchPort::ROLE_NORMAL;
+    port->m_changed = true;
+}
+} // namespace
+
+rkSwitchPort::rkSwitchPort(rkBaseNode* node, int portIndex)
+    : rkCanvasControl(node, wxPoint(0, 0), wxSize(kWidth, kHeight), wxEmptyString),
+      m_portIndex(portIndex), m_portText(wxString::Format("%d", portIndex + 1)),
+      m_font(ControlFont())
+{
+    m_colour = DarkGreyColour();
+}
+
+rkBaseNode* rkSwitchPort::GetNode() const
+{
+    return static_cast<rkBaseNode*>(m_parent);
+}
+
+wxSize rkSwitchPort::Draw(wxGraphicsContext* gc)
+{
+    DrawConnector(gc);
+    DrawTexts(gc);
+    SetSize(wxSize(kWidth, kHeight));
+    return m_size;
+}
+
+void rkSwitchPort::DrawConnector(wxGraphicsContext* gc)
+{
+    gc->SetBrush(*wxTRANSPARENT_BRUSH);
+    gc->SetPen(wxPen(m_mouseState == 1 ? LightGreyColour() : m_colour, 2));
+    if (m_connector == CONNECTOR_RJ45 || m_connector == CONNECTOR_RJ45_HOUSED)
+        DrawRJ45Socket(gc, 0, m_connector == CONNECTOR_RJ45_HOUSED, m_colour);
+    else if (m_connector == CONNECTOR_SFP)
+        DrawSfpCage(gc, wxPoint(0, 0), m_colour);
+    if (m_hasComboCage)
+        DrawSfpCage(gc, m_comboOffset, m_colour);
+}
+
+void rkSwitchPort::DrawTexts(wxGraphicsContext* gc)
+{
+    gc->SetFont(m_font, *wxBLACK);
+    DrawCentredText(gc, m_portText, 0, kWidth, 42);
+    if (m_hasComboCage)
+        DrawCentredText(gc, m_portText, m_comboOffset.x, kWidth, 42);
+
+    wxColour colour = m_changed ? *wxRED : m_colour;
+    if (m_mouseState == 1)
+        colour = LightGreyColour();
+    gc->SetFont(m_font, colour);
+    DrawCentredText(gc, GetRoleText(), 0, kWidth, 5);
+    if (ShowsVlan())
+        DrawCentredText(gc, wxString::Format("%d", m_vlan), 0, kWidth, 17);
+}
+
+wxString rkSwitchPort::GetRoleText() const
+{
+    switch (m_role)
+    {
+    case ROLE_NORMAL:
+        return "Normal";
+    case ROLE_LOOP:
+        return m_loopPartner != 0 ? wxString::Format("Loop %d", m_loopPartner)
+                                  : wxString("Trunk");
+    case ROLE_FILTER:
+        return "Filter";
+    default:
+        return wxEmptyString;
+    }
+}
+
+bool rkSwitchPort::ShowsVlan() const
+{
+    return m_hasVlan && (m_role == ROLE_NORMAL || m_role == ROLE_FILTER);
+}
+
+bool rkSwitchPort::OnClick(rkCanvasControl*, wxPoint)
+{
+    // The switch port dialog will be shown on the root from here.
+    return false;
+}
+
+void rkSwitchPort::MarkChanged()
+{
+    rkBaseNode* node = GetNode();
+    node->m_pendingChanges = true;
+    m_changed = true;
+    if (g_autoSend)
+        node->SendSwitchSettings();
+    Refresh();
+}
+
+bool rkSwitchPort::EntryFits(int length, int portIndex, int entrySize)
+{
+    if (portIndex < 0 || entrySize < kEntryMinSize)
+        return false;
+    const long long end = ENTRY_OFFSET + (static_cast<long long>(portIndex) + 1) * entrySize;
+    return end <= length;
+}
+
+bool rkSwitchPort::ReadEntry(const uint8_t* message, int length, int portIndex, int entrySize)
+{
+    if (!message || !EntryFits(length, portIndex, entrySize))
+        return false;
+    const uint8_t* entry = message + ENTRY_OFFSET + portIndex * entrySize;
+    m_role = entry[0];
+    // The speed byte is not reported back; the port keeps the speed it was given.
+    uint16_t value = 0;
+    ReadU16Le(entry, kEntryMinSize, 2, value);
+    if (m_role == ROLE_LOOP)
+        m_loopPartner = value;
+    else
+        m_vlan = value;
+    return true;
+}
+
+bool rkSwitchPort::WriteEntry(uint8_t* message, int length, int entrySize)
+{
+    if (!message || !EntryFits(length, m_portIndex, entrySize))
+        return false;
+    m_changed = false;
+    uint8_t* entry = message + ENTRY_OFFSET + m_portIndex * entrySize;
+    entry[0] = static_cast<uint8_t>(m_role);
+    entry[1] = static_cast<uint8_t>(m_speed);
+    WriteU16Le(entry, 2, static_cast<uint16_t>(m_role == ROLE_LOOP ? m_loopPartner : m_vlan));
+    return true;
+}
+
+void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
+                    const std::vector<rkSwitchPort*>& ports, int portCount)
+{
+    const int count = std::min(portCount, static_cast<int>(ports.size()));
+    if (ownIndex < 0 || ownIndex >= count || newPartnerIndex < 0 || newPartnerIndex >= count)
+        return;
+    rkSwitchPort* own = ports[ownIndex];
+    rkSwitchPort* partner = ports[newPartnerIndex];
+    if (own->m_role == rkSwitchPort::ROLE_NORMAL)
+    {
+        Release(partner);
+        return;
+    }
+    // Never release the own port: a partner already looped back to it is no old pairing.
+    const auto releaseOther = [&](int number) {
+        if (number >= 1 && number <= count && number - 1 != ownIndex)
+            Release(ports[number - 1]);
+    };
+    if (partner->m_role == rkSwitchPort::ROLE_LOOP && partner->m_loopPartner != 0)
+    {
+        std::printf("Set Old Partner From Partner to Normal\n");
+        releaseOther(partner->m_loopPartner);
+    }
+    if (oldPartner != 0 && oldPartner <= count)
+    {
+        std::printf("Set Old Partner to Normal\n");
+        releaseOther(oldPartner);
+    }
+    if (own->m_role == rkSwitchPort::ROLE_LOOP)
+    {
+        std::printf("Set new Partner to Loop\n");
+        partner->m_role = rkSwitchPort::ROLE_LOOP;
+        partner->m_loopPartner = ownIndex + 1;
+        partner->m_changed = true;
+    }
+}
