@@ -1,0 +1,26 @@
+#include "devices/Heron.h"
+
+#include "devices/ModelLayout.h"
+#include "ports/EthernetPort.h"
+
+#include <wx/graphics.h>
+
+namespace
+{
+const rkModelLayout LAYOUT{"LinkRay Heron", 2, {520, 15}, {3, {130, 0}}, {2, {300, 75}}};
+} // namespace
+
+rkHeron::rkHeron(rkCanvasControl* parent) : rkBaseNode19Inch(parent, 6, 0)
+{
+    ApplyModelLayout(*this, LAYOUT);
+    PlaceDmxPorts(*this, {265, 0}, {40, 0});
+    m_ethernetPort2->m_roundHousing = false;
+}
+
+int rkHeron::DrawFrontLabel(wxGraphicsContext* gc)
+{
+    gc->SetFont(wxFont(20, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD), *wxWHITE);
+    gc->DrawText("LinkRay", 0, -25);
+    gc->DrawText("HERON", 0, 0);
+    return 0;
+}

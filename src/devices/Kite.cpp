@@ -1,0 +1,13 @@
+#include "devices/Kite.h"
+
+#include "devices/ModelLayout.h"
+
+namespace
+{
+const rkModelLayout LAYOUT{"LinkRay Kite", 3, {605, 10}, {0, {0, 0}}, {2, {320, 75}}};
+} // namespace
+
+rkKite::rkKite(rkCanvasControl* parent) : rkBadgeNode(parent, 4, LAYOUT)
+{
+    PlaceDmxPorts(*this, {420, 75}, {45, 0});
+}
