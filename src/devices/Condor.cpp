@@ -1,0 +1,264 @@
+#include "devices/Condor.h"
+
+#include "app/Globals.h"
+#include "app/MainFrame.h"
+#include "app/RackPanel.h"
+#include "devices/CanvasUIControl.h"
+#include "devices/DeviceMessages.h"
+#include "devices/ModelLayout.h"
+#include "devices/Osprey.h"
+#include "devices/SwitchSupport.h"
+#include "net/TarnetSocket.h"
+#include "ports/DMXPort.h"
+#include "ports/EthernetPort.h"
+#include "ports/SwitchPort.h"
+
+#include <algorithm>
+
+namespace
+{
+const rkModelLayout LAYOUT{"LinkRay Condor S", 3, {605, 10}, {0, {0, 0}}, {-1, {700, 100}}};
+constexpr int LARGE_PORT_COUNT = 18;
+constexpr int SFP_CAGES = 2;
+constexpr int PORT_PITCH = 45;
+constexpr int SMALL_BACK_SHIFT = 180;  // the short back row of the small switch sits right
+
+// Port i of count: the front row, then the back row, then the two SFP cages.
+wxPoint SwitchPortPosition(int i, int count, int backShift)
+{
+    const int half = (count - SFP_CAGES) / 2;
+    if (i == count - 2)
+        return {backShift + 105, rkBaseNode19Inch::BACK_STRIP_Y};
+    if (i == count - 1)
+        return {backShift + 150 + PORT_PITCH * (i - half - 1), rkBaseNode19Inch::BACK_STRIP_Y};
+    if (i < half)
+        return {150 + PORT_PITCH * i, 0};
+    return {backShift + 150 + PORT_PITCH * (i - half), rkBaseNode19Inch::BACK_STRIP_Y};
+}
+
+int CarriedPortCount(int reported)
+{
+    return std::clamp(reported, 0, SwitchMsg::EntryCapacity(SwitchMsg::MODULAR));
+}
+} // namespace
+
+rkCondor::rkCondor(rkCanvasControl* parent) : rkBaseNode19Inch(parent, 0, 0)
+{
+    ApplyModelLayout(*this, LAYOUT);
+}
+
+void rkCondor::RequestStatus()
+{
+    g_tarnetSocket->SendPoll(m_net.ipText);
+}
+
+void rkCondor::SendAllSettings()
+{
+    SendSwitchSettings();
+    for (int slot = 0; slot < MODULE_SLOTS && m_modules[slot]; ++slot)
+        for (int j = 0; j < m_moduleDmxCount[slot]; ++j)
+            // The table may report more ports than the module has.
+            if (rkDMXPort* port = m_modules[slot]->GetDmxPort(j))
+                SendPortSettings(port);
+    SendNetworkSettings();
+}
+
+void rkCondor::SendNodeSettings()
+{
+    SendSwitchSettings();
+}
+
+void rkCondor::SendSwitchSettings()
+{
+    SendSwitchSettingsOf(*this, SwitchMsg::MODULAR, static_cast<uint16_t>(m_switchMode),
+                         static_cast<uint8_t>(m_optionA), static_cast<uint8_t>(m_optionB));
+}
+
+void rkCondor::OnTarnetMessage(const uint8_t* data, int length)
+{
+    TarnetOpcode opcode;
+    if (!ReadTarnetOpcode(data, static_cast<size_t>(length), opcode))
+        return;
+    if (opcode.low == TarnetPollReplyMsg::OPCODE_LOW)
+        OnSwitchPollReply(data, length);
+    else if (opcode.low == (Tarnet::OP_GET_SWITCH_STATUS & 0xFF))
+        OnSwitchStatus(data, length, opcode.reply);
+    else if (opcode.low == (Tarnet::OP_GET_DMX_PORT_STATUS & 0xFF))
+        OnDmxPortStatus(data, length, opcode.reply);
+}
+
+void rkCondor::Tick(int elapsedMs)
+{
+    rkBaseNode19Inch::Tick(elapsedMs);
+    if (m_linkState != LINK_ALIVE)
+        return;
+    m_statusElapsed += elapsedMs;
+    if (m_statusElapsed >= SELF_POLL_MS)
+    {
+        RequestStatus();
+        m_statusElapsed = 0;
+    }
+}
+
+rkDMXPort* rkCondor::GetDmxPort(int portNumber)
+{
+    if (portNumber < PORTS_PER_SLOT)
+        return nullptr;
+    rkBaseNode* module = ModuleInSlot(portNumber / PORTS_PER_SLOT - 1);
+    return module ? module->GetDmxPort(portNumber % PORTS_PER_SLOT) : nullptr;
+}
+
+int rkCondor::DrawFrontLabel(wxGraphicsContext* gc)
+{
+    m_badge.Draw(gc, m_productName);
+    return 0;
+}
+
+void rkCondor::SetSwitchPortCount(int count)
+{
+    count = CarriedPortCount(count);
+    DeleteSwitchPorts(*this);
+    AddSwitchPorts(*this, count);
+    int backShift = SMALL_BACK_SHIFT;
+    if (count == LARGE_PORT_COUNT)
+    {
+        m_productName = "LinkRay Condor L";
+        backShift = 0;
+    }
+    for (rkSwitchPort* port : m_switchPorts)
+    {
+        const int i = port->m_portIndex;
+        port->SetPosition(SwitchPortPosition(i, count, backShift));
+        if (i >= count - SFP_CAGES)
+        {
+            port->m_connector = rkSwitchPort::CONNECTOR_SFP;
+            port->m_portText = i == count - SFP_CAGES ? "X1" : "X2";
+        }
+    }
+}
+
+void rkCondor::OnSwitchPollReply(const uint8_t* data, int length)
+{
+    TarnetPollReplyMsg::Fields fields;
+    if (!TarnetPollReplyMsg::Read(data, static_cast<size_t>(length),
+                                  TarnetPollReplyMsg::MODULAR_MIN_SIZE, fields))
+        return;
+    m_id = fields.deviceId;
+    // Compared after the cut, so an oversized report does not rebuild the ports each time.
+    if (CarriedPortCount(fields.portCount) != m_switchPortCount)
+        SetSwitchPortCount(fields.portCount);
+    SendTarnet(SwitchMsg::BuildGetSwitchStatus(), m_net.ip);
+    Refresh();
+}
+
+void rkCondor::OnSwitchStatus(const uint8_t* data, int length, bool reply)
+{
+    SwitchMsg::Fields fields;
+    if (!ReadCompleteStatus(*this, data, length, SwitchMsg::MODULAR, fields))
+        return;
+    if (m_firstStatus)
+    {
+        ApplySwitchStatus(*this, fields, data, length, SwitchMsg::MODULAR);
+        m_switchMode = fields.switchMode;
+        m_optionA = fields.optionA;
+        m_optionB = fields.optionB;
+        m_firstStatus = false;
+    }
+    ApplyModuleTable(data);
+    if (reply && m_queryStep == QUERY_STATUS)
+        StartPortWalk();
+    Refresh();
+}
+
+void rkCondor::OnDmxPortStatus(const uint8_t* data, int length, bool reply)
+{
+    if (!reply || m_queryStep != QUERY_PORTS || !DmxPortMsg::IsComplete(data, length))
+        return;
+    OnPortStatus(data, length);
+    AdvancePortWalk();
+}
+
+void rkCondor::ApplyModuleTable(const uint8_t* data)
+{
+    m_dmxPortCount = 0;
+    for (int slot = 0; slot < MODULE_SLOTS; ++slot)
+    {
+        const int count = SwitchMsg::ModuleDmxCount(data, slot);
+        const int old = m_moduleDmxCount[slot];
+        m_moduleDmxCount[slot] = static_cast<uint8_t>(count);
+        m_dmxPortCount += count;
+        if (count > old)
+        {
+            if (m_modules[slot])
+                m_modules[slot]->m_linkState = LINK_HOSTED;
+            else
+                CreateModule(slot);
+            m_modules[slot]->SetPortNumbers(PORTS_PER_SLOT * (slot + 1));
+        }
+        else if (count == 0 && old > 0 && m_modules[slot])
+            m_modules[slot]->m_linkState = LINK_LOST;
+    }
+}
+
+void rkCondor::CreateModule(int slot)
+{
+    auto* module = new rkOsprey(GetRoot());
+    module->m_host = this;
+    module->m_hidden = false;
+    module->m_ethernetPort2->m_hidden = true;
+    module->m_summary->m_hidden = true;
+    module->m_linkState = LINK_HOSTED;
+    StartQuery();
+    m_modules[slot] = module;
+    module->SetSize(wxSize(WIDTH, STRIP_HEIGHT));
+    if (!g_mainFrame)
+    {
+        GetRoot()->AddChild(module);  // without a main window the tree's root owns it
+        return;
+    }
+    rkRackPanel* rack = g_mainFrame->GetRackPanel();
+    rack->InsertModule(module, this, slot);
+    rack->OnResize();
+}
+
+void rkCondor::StartPortWalk()
+{
+    m_queryStep = QUERY_PORTS;
+    GoToPort(PORTS_PER_SLOT);
+}
+
+void rkCondor::AdvancePortWalk()
+{
+    const int next = NextWalkPort();
+    if (next != 0)
+    {
+        GoToPort(next);
+        return;
+    }
+    m_queryIndex = -1;
+    m_queryStep = QUERY_IDLE;
+}
+
+int rkCondor::NextWalkPort() const
+{
+    const int slot = m_queryIndex / PORTS_PER_SLOT - 1;
+    if (m_queryIndex < PORTS_PER_SLOT || slot >= MODULE_SLOTS)
+        return 0;
+    if (m_queryIndex % PORTS_PER_SLOT + 1 < m_moduleDmxCount[slot])
+        return m_queryIndex + 1;
+    if (ModuleInSlot(slot + 1))
+        return PORTS_PER_SLOT * (slot + 2);
+    return 0;
+}
+
+void rkCondor::GoToPort(int portNumber)
+{
+    m_queryIndex = portNumber;
+    m_queryRetries = QUERY_RETRIES;
+    RequestPortStatus(portNumber);
+}
+
+rkBaseNode* rkCondor::ModuleInSlot(int slot) const
+{
+    return slot >= 0 && slot < MODULE_SLOTS ? m_modules[slot] : nullptr;
+}

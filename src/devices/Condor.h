@@ -1,0 +1,57 @@
+#pragma once
+// The modular switch: 10 or 18 switch ports, as the switch reports them, and up to 15 DMX
+// modules, each an Osprey drawn under the switch and reached through the switch's address.
+// Status and settings travel in the 1354-byte switch messages; the switch polls itself
+// once a second while it is alive.
+
+#include "devices/BadgeLabel.h"
+#include "devices/BaseNode19Inch.h"
+#include "devices/SwitchMessages.h"
+
+#include <cstdint>
+
+class rkCondor : public rkBaseNode19Inch
+{
+public:
+    static constexpr int MODULE_SLOTS = SwitchMsg::MODULE_SLOTS;
+    // Port j of module slot i is port number 16 x (i + 1) + j on the wire.
+    static constexpr int PORTS_PER_SLOT = 16;
+    static constexpr int SELF_POLL_MS = 1000;
+
+    explicit rkCondor(rkCanvasControl* parent);
+
+    void RequestStatus() override;
+    void SendAllSettings() override;
+    void SendNodeSettings() override;
+    void SendSwitchSettings() override;
+    void OnTarnetMessage(const uint8_t* data, int length) override;
+    void Tick(int elapsedMs) override;
+    rkDMXPort* GetDmxPort(int portNumber) override;
+    int DrawFrontLabel(wxGraphicsContext* gc) override;
+    // Replaces the switch ports with count new ones, front row first, the two SFP cages
+    // last; a count the settings message cannot carry is cut to what it can.
+    virtual void SetSwitchPortCount(int count);
+
+    uint8_t m_moduleDmxCount[MODULE_SLOTS] = {};
+    rkBaseNode* m_modules[MODULE_SLOTS] = {};  // not owned: the rack's root owns them
+    uint32_t m_switchMode = 1;                  // echoed, big-endian on the wire
+    uint32_t m_optionA = 0;
+    uint32_t m_optionB = 0;
+    bool m_firstStatus = true;
+    rkBadgeLabel m_badge;
+    int32_t m_statusElapsed = 0;
+
+private:
+    void OnSwitchPollReply(const uint8_t* data, int length);
+    void OnSwitchStatus(const uint8_t* data, int length, bool reply);
+    void OnDmxPortStatus(const uint8_t* data, int length, bool reply);
+    void ApplyModuleTable(const uint8_t* data);
+    void CreateModule(int slot);
+    void StartPortWalk();
+    void AdvancePortWalk();
+    // The next port number of the walk, 0 when it ends; never leaves slots 0 ... 14.
+    int NextWalkPort() const;
+    void GoToPort(int portNumber);
+    // Null for a slot outside 0 ... 14 or an empty one.
+    rkBaseNode* ModuleInSlot(int slot) const;
+};

@@ -1,0 +1,83 @@
+#include "devices/SwitchSupport.h"
+
+#include "app/Globals.h"
+#include "devices/BaseNode.h"
+#include "devices/CanvasUIControl.h"
+#include "net/TarnetSocket.h"
+#include "ports/SwitchPort.h"
+
+#include <algorithm>
+
+void AddSwitchPorts(rkBaseNode& node, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        auto* port = new rkSwitchPort(&node, static_cast<int>(node.m_switchPorts.size()));
+        node.m_switchPorts.push_back(port);
+        node.AddChild(port);
+    }
+    node.m_switchPortCount = static_cast<int>(node.m_switchPorts.size());
+}
+
+void DeleteSwitchPorts(rkBaseNode& node)
+{
+    for (rkSwitchPort* port : node.m_switchPorts)
+    {
+        node.m_children->DeleteObject(port);
+        delete port;
+    }
+    node.m_switchPorts.clear();
+    node.m_switchPortCount = 0;
+}
+
+bool ReadCompleteStatus(const rkBaseNode& node, const uint8_t* data, int length,
+                        const SwitchMsg::Form& form, SwitchMsg::Fields& fields)
+{
+    const size_t size = static_cast<size_t>(std::max(length, 0));
+    SwitchMsg::Fields read;
+    if (!SwitchMsg::ReadStatus(data, size, form, read))
+        return false;
+    read.entryCount = SwitchMsg::EntriesToRead(form, read.entryCount,
+                                               static_cast<int>(node.m_switchPorts.size()));
+    if (size < SwitchMsg::RequiredStatusLength(form, read.entryCount))
+        return false;
+    fields = read;
+    return true;
+}
+
+void ApplySwitchStatus(rkBaseNode& node, const SwitchMsg::Fields& fields, const uint8_t* data,
+                       int length, const SwitchMsg::Form& form)
+{
+    node.m_deviceName = fields.deviceName;
+    node.m_locked = fields.locked;
+    node.m_displayMode = fields.displayMode;
+    node.m_statusText = fields.statusText;
+    for (int i = 0; i < fields.entryCount; ++i)
+        node.m_switchPorts[i]->ReadEntry(data, length, i, form.entrySize);
+}
+
+void SendSwitchSettingsOf(rkBaseNode& node, const SwitchMsg::Form& form, uint16_t switchMode,
+                          uint8_t optionA, uint8_t optionB)
+{
+    node.m_pendingChanges = false;
+    node.m_summary->m_changed = false;
+    SwitchMsg::Fields fields;
+    fields.deviceName = node.m_deviceName;
+    fields.locked = node.m_locked;
+    fields.entryCount = static_cast<int>(node.m_switchPorts.size());
+    fields.displayMode = static_cast<uint16_t>(node.m_displayMode);
+    fields.switchMode = switchMode;
+    fields.optionA = optionA;
+    fields.optionB = optionB;
+    std::vector<uint8_t> message = SwitchMsg::BuildSettings(form, fields);
+    const int capacity = SwitchMsg::EntryCapacity(form);
+    for (rkSwitchPort* port : node.m_switchPorts)
+        if (port->m_portIndex < capacity)
+            port->WriteEntry(message.data(), static_cast<int>(message.size()), form.entrySize);
+    SendTarnet(std::move(message), node.m_net.ip);
+}
+
+void SendTarnet(std::vector<uint8_t> message, uint32_t address)
+{
+    g_tarnetSocket->SendToAddress(message.data(), static_cast<int>(message.size()), address);
+}
