@@ -153,7 +153,9 @@ void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
                     const std::vector<rkSwitchPort*>& ports, int portCount)
 {
     const int count = std::min(portCount, static_cast<int>(ports.size()));
-    if (ownIndex < 0 || ownIndex >= count || newPartnerIndex < 0 || newPartnerIndex >= count)
+    // A port is never its own partner.
+    if (ownIndex < 0 || ownIndex >= count || newPartnerIndex < 0 || newPartnerIndex >= count ||
+        newPartnerIndex == ownIndex)
         return;
     rkSwitchPort* own = ports[ownIndex];
     rkSwitchPort* partner = ports[newPartnerIndex];
@@ -162,7 +164,7 @@ void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
         Release(partner);
         return;
     }
-    // Never release the own port: a partner already looped back to it is no old pairing.
+    // The own port is never released: the user has just chosen its role.
     const auto releaseOther = [&](int number) {
         if (number >= 1 && number <= count && number - 1 != ownIndex)
             Release(ports[number - 1]);
@@ -170,7 +172,12 @@ void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
     if (partner->m_role == rkSwitchPort::ROLE_LOOP && partner->m_loopPartner != 0)
     {
         std::printf("Set Old Partner From Partner to Normal\n");
-        releaseOther(partner->m_loopPartner);
+        // A partner looped back to this port leaves the pair itself; the last step
+        // pairs it again while this port stays looped.
+        if (partner->m_loopPartner - 1 == ownIndex)
+            Release(partner);
+        else
+            releaseOther(partner->m_loopPartner);
     }
     if (oldPartner != 0 && oldPartner <= count)
     {

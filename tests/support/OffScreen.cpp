@@ -1,0 +1,74 @@
+#include "support/OffScreen.h"
+
+#include <wx/brush.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+
+#include <memory>
+
+wxColour OffScreenBackground()
+{
+    return wxColour(30, 30, 60);
+}
+
+wxImage PaintOffScreen(wxSize size, const std::function<void(wxGraphicsContext*)>& paint)
+{
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(OffScreenBackground()));
+        dc.Clear();
+        // The context must be gone before the DC lets go of the bitmap.
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        paint(gc.get());
+    }
+    return bitmap.ConvertToImage();
+}
+
+std::string Rgb(const wxColour& colour)
+{
+    return wxString::Format("%d,%d,%d", colour.Red(), colour.Green(), colour.Blue()).ToStdString();
+}
+
+std::string PixelAt(const wxImage& image, wxPoint at)
+{
+    return Rgb(wxColour(image.GetRed(at.x, at.y), image.GetGreen(at.x, at.y),
+                        image.GetBlue(at.x, at.y)));
+}
+
+namespace
+{
+template <typename Visit>
+void ForEachPixel(const wxImage& image, const wxRect& rect, Visit visit)
+{
+    const wxRect inside = rect.Intersect(wxRect(image.GetSize()));
+    for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y)
+        for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x)
+            visit(wxPoint(x, y), PixelAt(image, wxPoint(x, y)));
+}
+} // namespace
+
+int CountPixels(const wxImage& image, const wxRect& rect, const wxColour& colour)
+{
+    int count = 0;
+    const std::string wanted = Rgb(colour);
+    ForEachPixel(image, rect, [&](wxPoint, const std::string& pixel) { count += pixel == wanted; });
+    return count;
+}
+
+int CountDrawn(const wxImage& image, const wxRect& rect)
+{
+    return rect.GetWidth() * rect.GetHeight() - CountPixels(image, rect, OffScreenBackground());
+}
+
+wxRect DrawnBounds(const wxImage& image, const wxRect& within)
+{
+    wxRect bounds;
+    const std::string background = Rgb(OffScreenBackground());
+    ForEachPixel(image, within, [&](wxPoint at, const std::string& pixel) {
+        if (pixel == background)
+            return;
+        bounds = bounds.IsEmpty() ? wxRect(at, wxSize(1, 1)) : bounds.Union(wxRect(at, wxSize(1, 1)));
+    });
+    return bounds;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Paints into a bitmap off screen and reads pixels back, for drawing tests.
+
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+
+#include <functional>
+#include <string>
+
+class wxGraphicsContext;
+
+// The background every off-screen picture starts from.
+wxColour OffScreenBackground();
+
+wxImage PaintOffScreen(wxSize size, const std::function<void(wxGraphicsContext*)>& paint);
+
+// "r,g,b", so a failure prints the colour.
+std::string Rgb(const wxColour& colour);
+std::string PixelAt(const wxImage& image, wxPoint at);
+
+// Pixels of exactly this colour inside the rectangle (bold text has some fully covered).
+int CountPixels(const wxImage& image, const wxRect& rect, const wxColour& colour);
+// Pixels inside the rectangle that differ from the background.
+int CountDrawn(const wxImage& image, const wxRect& rect);
+// The smallest rectangle holding every pixel that differs from the background.
+wxRect DrawnBounds(const wxImage& image, const wxRect& within);
