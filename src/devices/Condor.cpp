@@ -217,7 +217,7 @@ void rkCondor::CreateModule(int slot)
         return;
     }
     rkRackPanel* rack = g_mainFrame->GetRackPanel();
-    rack->InsertModule(module, this, slot);
+    rack->InsertModule(module, this, ModulesBelow(slot));
     rack->OnResize();
 }
 
@@ -256,6 +256,12 @@ void rkCondor::GoToPort(int portNumber)
     m_queryIndex = portNumber;
     m_queryRetries = QUERY_RETRIES;
     RequestPortStatus(portNumber);
+}
+
+int rkCondor::ModulesBelow(int slot) const
+{
+    return static_cast<int>(std::count_if(m_modules, m_modules + slot,
+                                          [](const rkBaseNode* module) { return module; }));
 }
 
 rkBaseNode* rkCondor::ModuleInSlot(int slot) const

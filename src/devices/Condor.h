@@ -52,6 +52,9 @@ private:
     // The next port number of the walk, 0 when it ends; never leaves slots 0 ... 14.
     int NextWalkPort() const;
     void GoToPort(int portNumber);
+    // The rack places a module this many devices after its host, so that a gap in the
+    // slots does not put it after an unrelated device.
+    int ModulesBelow(int slot) const;
     // Null for a slot outside 0 ... 14 or an empty one.
     rkBaseNode* ModuleInSlot(int slot) const;
 };
