@@ -1,10 +1,11 @@
 #pragma once
 // The strip of global commands at the top of the main window.
 
-#include <wx/window.h>
+#include "common/BaseCanvasPanel.h"
 
-class rkControlPanel : public wxWindow
+class rkControlPanel : public rkBaseCanvasPanel
 {
 public:
     rkControlPanel(wxWindow* parent, wxWindowID id);
+    ~rkControlPanel() override;
 };

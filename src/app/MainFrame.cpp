@@ -112,7 +112,9 @@ void rkMainFrame::MuteSockets()
 
 void rkMainFrame::UpdateItemCount()
 {
-    SetStatusText(ItemCountText(m_rackPanel->CountVisibleDevices()), 0);
+    rkCanvasControlList visible;
+    m_rackPanel->CollectDevices(visible, false);
+    SetStatusText(ItemCountText(static_cast<int>(visible.GetCount())), 0);
 }
 
 void rkMainFrame::MuteAndClose()

@@ -1,13 +1,40 @@
 #pragma once
-// The rack view below the control strip.
+// The rack view: every device stacked vertically in discovery order, scaled to the
+// window's width, and the program's 50 ms heartbeat. Owns the devices through its
+// root control.
 
-#include <wx/window.h>
+#include "common/BaseCanvasPanel.h"
+#include "common/Controls/CanvasControl.h"
 
-class rkRackPanel : public wxWindow
+#include <wx/timer.h>
+
+class rkRackPanel : public rkBaseCanvasPanel
 {
 public:
-    rkRackPanel(wxWindow* parent, wxWindowID id);
+    static constexpr int HEARTBEAT_MS = 50;
+    static constexpr int POLL_INTERVAL_MS = 1000;
 
-    // Devices neither hidden nor lost from view; the rack holds none yet.
-    int CountVisibleDevices() const;
+    rkRackPanel(wxWindow* parent, wxWindowID id);
+    ~rkRackPanel() override;
+
+    // Empties the list, then appends the devices in rack order.
+    void CollectDevices(rkCanvasControlList& list, bool includeHidden);
+    void AddDevice(rkCanvasControl* device);
+    // Places a module device right after its host, in slot order.
+    void InsertModule(rkCanvasControl* device, rkCanvasControl* host, int slotIndex);
+    void LayoutDevices();
+    wxSize GetContentSize();
+
+    void OnResize() override;
+    void DrawBackground(wxGraphicsContext* gc) override;
+
+    void OnTimer(wxTimerEvent& event);
+
+    wxTimer m_timer;
+    int m_pollElapsed = 0;
+
+private:
+    std::vector<rkCanvasControl*> VisibleDevices();
+
+    wxDECLARE_EVENT_TABLE();
 };
