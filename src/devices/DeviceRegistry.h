@@ -2,10 +2,21 @@
 // The three handlers through which every received datagram reaches the device nodes.
 // The rack panel's list of nodes is the registry; there is no table of its own.
 
+#include <wx/string.h>
+
 #include <cstdint>
 
 class rkRackPanel;
+class rkBaseNode;
+class rkCanvasControl;
 
 void OnTarnetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);
 void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);
 void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);
+
+// The model table: a new node of the model's class, or null for an unknown code.
+rkBaseNode* CreateNodeForModel(int model, rkCanvasControl* parent);
+
+// The ID number an ArtPollReply's long name carries: -1 when it names none of our
+// devices, 0 when it carries no "ID:".
+int DeviceIdFromLongName(const wxString& longName);

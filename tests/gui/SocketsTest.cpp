@@ -112,6 +112,7 @@ TEST_F(Sockets, LongDatagramIsCutAndEmptyOneMakesNoEvent)
 
 TEST_F(Sockets, UpdatePollGoesTwiceToLimitedBroadcastAndOnceToTheSubnet)
 {
+    g_autoPoll = false;  // only the poll sent here
     const int peer = PeerSocket(UpdateProtocol::PORT);
     g_updateSocket->SendPoll();
     const std::vector<ReceivedUdp> received = DrainUdp(peer);

@@ -1,0 +1,424 @@
+#include "devices/BaseNode.h"
+
+#include "app/Globals.h"
+#include "app/MainFrame.h"
+#include "app/RackPanel.h"
+#include "common/Pictures.h"
+#include "devices/CanvasUIControl.h"
+#include "devices/DeviceMessages.h"
+#include "net/ArtNetSocket.h"
+#include "net/ByteOrder.h"
+#include "net/TarnetSocket.h"
+#include "net/UpdateSocket.h"
+#include "net/WireText.h"
+#include "ports/DMXPort.h"
+#include "ports/EthernetPort.h"
+#include "ports/SwitchPort.h"
+
+#include <wx/brush.h>
+#include <wx/graphics.h>
+#include <wx/pen.h>
+
+#include <cstdio>
+
+namespace
+{
+constexpr int NODE_WIDTH = 770;
+constexpr int NODE_HEIGHT = 145;
+constexpr int OVERLAY_TEXT_FROM_BOTTOM = 35;
+constexpr int WARNING_ICON_SIZE = 128;
+constexpr int WARNING_ICON_Y = -10;
+constexpr uint8_t REPLY_HIGH_BYTE = 0x80;
+
+wxFont LargeBoldFont()
+{
+    return wxFont(20, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+}
+
+wxColour VeilColour()
+{
+    return wxColour(0, 0, 0, 150);
+}
+} // namespace
+
+rkBaseNode::rkBaseNode(rkCanvasControl* parent, int dmxPortCount, int switchPortCount)
+    : rkCanvasControl(parent, wxPoint(0, 0), wxSize(0, 0), wxEmptyString),
+      m_dmxPortCount(dmxPortCount), m_switchPortCount(switchPortCount)
+{
+    SetSize(wxSize(NODE_WIDTH, NODE_HEIGHT));
+    for (int i = 0; i < dmxPortCount; ++i)
+    {
+        m_dmxPorts.push_back(new rkDMXPort(this, i));
+        AddChild(m_dmxPorts.back());
+    }
+    for (int j = 0; j < switchPortCount; ++j)
+    {
+        m_switchPorts.push_back(new rkSwitchPort(this, j));
+        AddChild(m_switchPorts.back());
+    }
+    m_ethernetPort = new rkEthernetPort(this, &m_net);
+    m_ethernetPort2 = new rkEthernetPort(this, &m_net);
+    AddChild(m_ethernetPort);
+    AddChild(m_ethernetPort2);
+    m_summary = new rkCanvasUIControl(this);
+    AddChild(m_summary);
+    m_font = wxFont(int(9.0 / m_scale), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD,
+                    false, wxEmptyString);
+}
+
+rkBaseNode::~rkBaseNode() = default;
+
+wxSize rkBaseNode::Draw(wxGraphicsContext* gc)
+{
+    DrawFront(gc);
+    DrawBack(gc);
+    return m_size;
+}
+
+uint32_t rkBaseNode::ReachabilityAddress() const
+{
+    return m_host ? m_host->m_net.ip : m_net.ip;
+}
+
+wxSize rkBaseNode::DrawChildren(wxGraphicsContext* gc)
+{
+    if (m_linkState == LINK_LOST)
+    {
+        DrawVeil(gc);
+        DrawOverlayText(gc, "This device appears to be lost. Please check your connections!");
+        SetEnabled(false);
+        return m_size;
+    }
+    if (IsInLocalSubnet(ReachabilityAddress(), g_localAddresses, g_netmasks))
+    {
+        SetEnabled(true);
+        return rkCanvasControl::DrawChildren(gc);
+    }
+    if (m_host)
+        DrawVeil(gc);
+    else
+        DrawUnreachable(gc);
+    SetEnabled(false);
+    return m_size;
+}
+
+void rkBaseNode::DrawVeil(wxGraphicsContext* gc)
+{
+    gc->SetBrush(wxBrush(VeilColour(), wxBRUSHSTYLE_SOLID));
+    gc->SetPen(wxPen(VeilColour(), 1, wxPENSTYLE_SOLID));
+    gc->DrawRoundedRectangle(-4, -4, m_size.GetWidth() + 8, m_size.GetHeight() + 8, 3);
+}
+
+void rkBaseNode::DrawOverlayText(wxGraphicsContext* gc, const wxString& text)
+{
+    gc->SetFont(LargeBoldFont(), *wxWHITE);
+    double width = 0;
+    double height = 0;
+    gc->GetTextExtent(text, &width, &height);
+    gc->DrawText(text, (m_size.GetWidth() - width) * 0.5,
+                 m_size.GetHeight() - OVERLAY_TEXT_FROM_BOTTOM);
+}
+
+void rkBaseNode::DrawUnreachable(wxGraphicsContext* gc)
+{
+    if (!m_warningIcon.IsOk())
+        m_warningIcon = wxBitmap(GetWarningImage());
+    DrawVeil(gc);
+    gc->DrawBitmap(m_warningIcon, (m_size.GetWidth() - WARNING_ICON_SIZE) / 2, WARNING_ICON_Y,
+                   WARNING_ICON_SIZE, WARNING_ICON_SIZE);
+    DrawOverlayText(gc, "Cannot reach this device (IP " + m_net.ipText +
+                            "). Please check your IP settings!");
+}
+
+bool rkBaseNode::OnClick(rkCanvasControl*, wxPoint)
+{
+    return false;
+}
+
+wxSize rkBaseNode::DrawFront(wxGraphicsContext*)
+{
+    return m_size;
+}
+
+wxSize rkBaseNode::DrawBack(wxGraphicsContext*)
+{
+    return m_size;
+}
+
+void rkBaseNode::StartQuery()
+{
+    m_queryStep = QUERY_STATUS;
+    m_queryIndex = 0;
+    m_queryRetries = QUERY_RETRIES;
+}
+
+void rkBaseNode::RequestStatus()
+{
+    uint8_t request[Tarnet::HEADER_SIZE] = {};
+    WriteU16Be(request, Tarnet::OPCODE_OFFSET, Tarnet::OP_GET_NODE_STATUS);
+    g_tarnetSocket->SendToAddress(request, sizeof(request), m_net.ip);
+}
+
+void rkBaseNode::RequestPortStatus(int portIndex)
+{
+    uint8_t request[GetDmxPortStatusMsg::SIZE] = {};
+    WriteU16Be(request, Tarnet::OPCODE_OFFSET, Tarnet::OP_GET_DMX_PORT_STATUS);
+    request[GetDmxPortStatusMsg::PORT_NUMBER] = static_cast<uint8_t>(portIndex + m_portBase);
+    g_tarnetSocket->SendToAddress(request, sizeof(request), m_net.ip);
+}
+
+void rkBaseNode::PollDevice()
+{
+    g_updateSocket->SendPollTo(m_net.ip);
+}
+
+void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
+{
+    using namespace NodeStatusMsg;
+    if (length < static_cast<int>(MIN_SIZE))
+        return;
+    if (data[LOCK] != 0)
+        m_locked = data[LOCK] != 1;
+    m_displayMode = data[DISPLAY_MODE];
+    m_extraSetting1 = data[EXTRA_SETTING_1];
+    m_extraSetting2 = data[EXTRA_SETTING_2];
+    m_statusText = ReadWireText(data, length, STATUS_TEXT, STATUS_TEXT_SIZE);
+    m_hidden = false;
+    RelayoutRack();
+    Refresh();
+}
+
+void rkBaseNode::RelayoutRack()
+{
+    if (g_mainFrame)
+        g_mainFrame->GetRackPanel()->OnResize();
+}
+
+void rkBaseNode::OnPortStatus(const uint8_t* data, int length)
+{
+    if (!DmxPortMsg::IsComplete(data, length))
+        return;
+    switch (data[DmxPortMsg::DIRECTION])
+    {
+    case rkDMXPort::DIRECTION_OUTPUT:
+        OnOutputPortStatus(data, length);
+        break;
+    case rkDMXPort::DIRECTION_INPUT:
+        OnInputPortStatus(data, length);
+        break;
+    case rkDMXPort::DIRECTION_DISABLED:
+    {
+        rkDMXPort* port = GetDmxPort(data[DmxPortMsg::PORT_NUMBER]);
+        if (!port)
+            return;
+        port->m_direction = rkDMXPort::DIRECTION_DISABLED;
+        break;
+    }
+    default:
+        break;
+    }
+    Refresh();
+}
+
+namespace
+{
+// The input and output forms differ in their direction and where the option word sits.
+// A status too short for its form changes nothing.
+void ApplyPortStatus(rkBaseNode& node, const uint8_t* data, int length, int direction,
+                     size_t optionsOffset)
+{
+    uint8_t portNumber = 0;
+    uint16_t universeCode = 0;
+    uint32_t options = 0;
+    if (!ReadU8(data, length, DmxPortMsg::PORT_NUMBER, portNumber) ||
+        !ReadU16Be(data, length, DmxPortMsg::UNIVERSE_CODE, universeCode) ||
+        !ReadU32Be(data, length, optionsOffset, options))
+        return;
+    rkDMXPort* port = node.GetDmxPort(portNumber);
+    if (!port)
+        return;
+    port->m_direction = direction;
+    port->SetFromUniverseCode(universeCode);
+    port->m_options = options;
+}
+} // namespace
+
+void rkBaseNode::OnInputPortStatus(const uint8_t* data, int length)
+{
+    ApplyPortStatus(*this, data, length, rkDMXPort::DIRECTION_INPUT, DmxPortMsg::INPUT_OPTIONS);
+}
+
+void rkBaseNode::OnOutputPortStatus(const uint8_t* data, int length)
+{
+    ApplyPortStatus(*this, data, length, rkDMXPort::DIRECTION_OUTPUT, DmxPortMsg::OUTPUT_OPTIONS);
+}
+
+void rkBaseNode::SendAllSettings()
+{
+    if (m_host)
+        return;
+    SendNodeSettings();
+    for (rkDMXPort* port : m_dmxPorts)
+        SendPortSettings(port);
+    SendNetworkSettings();
+    m_pendingChanges = false;
+}
+
+void rkBaseNode::SendNetworkSettings()
+{
+    g_updateSocket->SendIpConfig(m_net);
+    m_net.netChanged = false;
+    (m_ethernetPort2 ? m_ethernetPort2 : m_ethernetPort)->UpdateAddressTexts();
+}
+
+void rkBaseNode::SendNodeSettings()
+{
+    using namespace SetNodeSettingsMsg;
+    uint8_t message[SIZE] = {};
+    WriteU16Be(message, Tarnet::OPCODE_OFFSET, Tarnet::OP_SET_NODE_SETTINGS);
+    WriteWireText(message, DEVICE_NAME, DEVICE_NAME_MAX, m_deviceName);
+    message[LOCK] = m_locked ? 2 : 1;
+    message[DISPLAY_MODE] = static_cast<uint8_t>(m_displayMode);
+    message[EXTRA_SETTING_1] = static_cast<uint8_t>(m_extraSetting1);
+    message[EXTRA_SETTING_2] = static_cast<uint8_t>(m_extraSetting2);
+    g_tarnetSocket->SendToAddress(message, sizeof(message), m_net.ip);
+    m_summary->m_changed = false;
+}
+
+void rkBaseNode::SendPortSettings(rkDMXPort* port)
+{
+    using namespace DmxPortMsg;
+    std::printf("Program Port %X\n", port->m_portIndex);
+    const bool input = port->m_direction == rkDMXPort::DIRECTION_INPUT;
+    uint8_t message[OUTPUT_SIZE] = {};
+    WriteU16Be(message, Tarnet::OPCODE_OFFSET, Tarnet::OP_SET_DMX_PORT);
+    message[PORT_NUMBER] = static_cast<uint8_t>(port->m_portIndex + m_portBase);
+    message[DIRECTION] = static_cast<uint8_t>(port->m_direction);
+    WriteU16Be(message, UNIVERSE_CODE, port->ToUniverseCode());
+    if (input)
+    {
+        std::printf("Fill Input\n");
+        message[ENABLED] = 1;
+        message[FORM] = FORM_INPUT;
+        message[INPUT_BYTE_14] = INPUT_BYTE_14_VALUE;
+        WriteU32Be(message, INPUT_OPTIONS, port->m_options);
+    }
+    else
+    {
+        std::printf("Fill Output\n");
+        message[ENABLED] = port->m_direction == rkDMXPort::DIRECTION_OUTPUT ? 1 : 0;
+        message[FORM] = FORM_OUTPUT;
+        WriteU32Be(message, OUTPUT_OPTIONS, port->m_options);
+    }
+    std::fflush(stdout);
+    g_tarnetSocket->SendToAddress(message, input ? INPUT_SIZE : OUTPUT_SIZE, ReachabilityAddress());
+    port->m_changed = false;
+}
+
+void rkBaseNode::SendSwitchSettings()
+{
+}
+
+void rkBaseNode::AdvancePortQuery(int portNumber)
+{
+    const int next = portNumber - m_portBase + 1;
+    if (next < m_dmxPortCount)
+    {
+        m_queryIndex = next;
+        m_queryRetries = QUERY_RETRIES;
+    }
+    else
+        m_queryStep = QUERY_ARTNET;
+}
+
+void rkBaseNode::OnTarnetMessage(const uint8_t* data, int length)
+{
+    uint16_t opcode = 0;
+    if (!ReadU16Be(data, length, Tarnet::OPCODE_OFFSET, opcode))
+        return;
+    const bool reply = (opcode >> 8) == REPLY_HIGH_BYTE;
+    // A message too short for what its handler reads is dropped whole, so it neither
+    // changes the node nor moves the read-back sequence on.
+    switch (opcode & 0xFF)
+    {
+    case Tarnet::OP_GET_NODE_STATUS & 0xFF:
+        if (length < static_cast<int>(NodeStatusMsg::MIN_SIZE))
+            return;
+        OnNodeStatus(data, length);
+        if (reply && m_queryStep == QUERY_STATUS)
+        {
+            m_queryStep = QUERY_PORTS;
+            m_queryIndex = 0;
+            m_queryRetries = QUERY_RETRIES;
+        }
+        break;
+    case Tarnet::OP_GET_DMX_PORT_STATUS & 0xFF:
+        if (!DmxPortMsg::IsComplete(data, length))
+            return;
+        OnPortStatus(data, length);
+        if (reply && m_queryStep == QUERY_PORTS)
+            AdvancePortQuery(data[DmxPortMsg::PORT_NUMBER]);
+        break;
+    default:
+        break;
+    }
+}
+
+void rkBaseNode::Tick(int elapsedMs)
+{
+    m_aliveMs -= elapsedMs;
+    if (m_aliveMs <= 0)
+    {
+        m_aliveMs = 0;
+        if (m_linkState == LINK_ALIVE)
+        {
+            m_linkState = LINK_LOST;
+            Refresh();
+        }
+    }
+    if (m_queryRetries == 0)
+        return;
+    --m_queryRetries;
+    switch (m_queryStep)
+    {
+    case QUERY_STATUS:
+        RequestStatus();
+        break;
+    case QUERY_PORTS:
+        RequestPortStatus(m_queryIndex);
+        break;
+    case QUERY_ARTNET:
+        g_artNetSocket->SendArtPoll(m_net.ip);
+        break;
+    default:
+        break;
+    }
+}
+
+rkDMXPort* rkBaseNode::GetDmxPort(int portNumber)
+{
+    const int index = portNumber - m_portBase;
+    if (index < 0 || index >= m_dmxPortCount)
+        return nullptr;
+    return m_dmxPorts[index];
+}
+
+void rkBaseNode::SetPortNumbers(int first)
+{
+    for (rkDMXPort* port : m_dmxPorts)
+        port->m_portIndex = first++;
+}
+
+int rkBaseNode::DrawFrontLabel(wxGraphicsContext* gc)
+{
+    gc->SetFont(LargeBoldFont(), *wxWHITE);
+    gc->DrawText(m_productName, 0, 0);
+    return 0;
+}
+
+void rkBaseNode::OnPollReply()
+{
+    m_aliveMs = ALIVE_MS;
+    if (m_linkState != LINK_HOSTED)
+        m_linkState = LINK_ALIVE;
+}

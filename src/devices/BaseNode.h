@@ -1,0 +1,112 @@
+#pragma once
+// One device on the network, drawn in the rack as a canvas control. The rack panel's
+// root owns every node; a node owns its port and summary controls through its
+// children list and the two port arrays directly.
+
+#include "common/Controls/CanvasControl.h"
+#include "net/NodeNetConfig.h"
+
+#include <wx/bitmap.h>
+
+#include <cstdint>
+#include <vector>
+
+class rkDMXPort;
+class rkSwitchPort;
+class rkEthernetPort;
+class rkCanvasUIControl;
+
+enum LinkState
+{
+    LINK_ALIVE = 0,
+    LINK_LOST = 1,
+    LINK_HOSTED = 3,  // a module inside a host device; never lost by time-out
+};
+
+enum QueryStep
+{
+    QUERY_IDLE = 0,
+    QUERY_STATUS = 1,
+    QUERY_PORTS = 2,
+    QUERY_ARTNET = 3,
+};
+
+class rkBaseNode : public rkCanvasControl
+{
+public:
+    static constexpr int ALIVE_MS = 5000;
+    static constexpr int QUERY_RETRIES = 6;
+
+    rkBaseNode(rkCanvasControl* parent, int dmxPortCount, int switchPortCount);
+    ~rkBaseNode() override;
+
+    wxSize Draw(wxGraphicsContext* gc) override;
+    wxSize DrawChildren(wxGraphicsContext* gc) override;
+    bool OnClick(rkCanvasControl* sender, wxPoint where) override;
+
+    virtual wxSize DrawFront(wxGraphicsContext* gc);
+    virtual wxSize DrawBack(wxGraphicsContext* gc);
+    virtual void StartQuery();
+    virtual void RequestStatus();
+    virtual void RequestPortStatus(int portIndex);
+    virtual void PollDevice();
+    // Message handlers take the whole datagram, header included.
+    virtual void OnNodeStatus(const uint8_t* data, int length);
+    virtual void OnPortStatus(const uint8_t* data, int length);
+    virtual void OnInputPortStatus(const uint8_t* data, int length);
+    virtual void OnOutputPortStatus(const uint8_t* data, int length);
+    virtual void SendAllSettings();
+    virtual void SendNodeSettings();
+    virtual void SendPortSettings(rkDMXPort* port);
+    virtual void SendSwitchSettings();
+    virtual void OnTarnetMessage(const uint8_t* data, int length);
+    virtual void Tick(int elapsedMs);
+    virtual rkDMXPort* GetDmxPort(int portNumber);
+    virtual void SetPortNumbers(int first);
+    virtual int DrawFrontLabel(wxGraphicsContext* gc);
+    virtual void OnPollReply();
+
+    // Sends the IP configuration and commits the user's values; leaves m_pendingChanges.
+    void SendNetworkSettings();
+    // The address that decides reachability: the host's for a module.
+    uint32_t ReachabilityAddress() const;
+
+    wxString m_productName;
+    wxString m_deviceName;
+    wxString m_statusText = "-";
+    bool m_locked = false;
+    int32_t m_displayMode = 0;
+    uint32_t m_extraSetting1 = 0;
+    uint32_t m_extraSetting2 = 0;
+    int32_t m_id = 0;
+    bool m_pendingChanges = false;
+    wxBitmap m_warningIcon;
+    rkBaseNode* m_host = nullptr;
+    wxFont m_font;
+    int32_t m_dmxPortCount;
+    int32_t m_switchPortCount;
+    int32_t m_linkState = LINK_LOST;
+    int32_t m_uiStyle = 2;
+    std::vector<rkDMXPort*> m_dmxPorts;
+    std::vector<rkSwitchPort*> m_switchPorts;
+    NodeNetConfig m_net;
+    rkEthernetPort* m_ethernetPort = nullptr;
+    rkEthernetPort* m_ethernetPort2 = nullptr;
+    rkCanvasUIControl* m_summary = nullptr;
+    int32_t m_queryStep = QUERY_IDLE;
+    int32_t m_queryIndex = 0;
+    int32_t m_queryRetries = 0;
+    int32_t m_aliveMs = 0;
+    int32_t m_portBase = 0;
+
+protected:
+    // After a reply for port number p: the next port, or the Art-Net step after the last.
+    void AdvancePortQuery(int portNumber);
+    // Asks the rack to lay out again (a hidden model may just have appeared).
+    void RelayoutRack();
+
+private:
+    void DrawVeil(wxGraphicsContext* gc);
+    void DrawOverlayText(wxGraphicsContext* gc, const wxString& text);
+    void DrawUnreachable(wxGraphicsContext* gc);
+};

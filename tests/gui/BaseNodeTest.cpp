@@ -1,0 +1,381 @@
+// A device node on its own: the read-back sequence, liveness, the status handlers and
+// the exact bytes of what it sends.
+
+#include "devices/BaseNode.h"
+#include "devices/CanvasUIControl.h"
+#include "ports/DMXPort.h"
+#include "support/Bytes.h"
+#include "support/CapturedSockets.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+const uint32_t NODE_IP = 0x0A4D000B;  // 10.77.0.11
+const Bytes TARNET_MAGIC_VERSION = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01};
+
+Bytes TarnetMessage(uint16_t opcode, size_t size)
+{
+    Bytes message(size, 0);
+    std::copy(TARNET_MAGIC_VERSION.begin(), TARNET_MAGIC_VERSION.end(), message.begin());
+    message[6] = static_cast<uint8_t>(opcode >> 8);
+    message[7] = static_cast<uint8_t>(opcode);
+    return message;
+}
+
+Bytes NodeStatus(uint8_t lock, uint8_t display, const std::string& text)
+{
+    Bytes message = TarnetMessage(0x8021, 96);
+    message[34] = lock;
+    message[35] = display;
+    std::copy(text.begin(), text.end(), message.begin() + 36);
+    message[94] = 0xA1;
+    message[95] = 0xB2;
+    return message;
+}
+
+// Input form 22 bytes, output and disabled form 164.
+Bytes PortStatus(uint8_t port, uint8_t direction, uint16_t universeCode, uint32_t options)
+{
+    const bool input = direction == 1;
+    Bytes message = TarnetMessage(0x8031, input ? 22 : 164);
+    message[8] = port;
+    message[9] = direction;
+    message[12] = static_cast<uint8_t>(universeCode >> 8);
+    message[13] = static_cast<uint8_t>(universeCode);
+    const size_t at = input ? 18 : 160;
+    for (int i = 0; i < 4; ++i)
+        message[at + i] = static_cast<uint8_t>(options >> (24 - 8 * i));
+    return message;
+}
+
+class Node : public ::testing::Test
+{
+protected:
+    Node()
+    {
+        root = std::make_unique<rkCanvasControl>(nullptr, wxPoint(0, 0), wxSize(0, 0), "");
+        node = new rkBaseNode(root.get(), 3, 0);
+        root->AddChild(node);
+        node->m_net.ip = NODE_IP;
+    }
+
+    void Receive(const Bytes& message)
+    {
+        node->OnTarnetMessage(message.data(), static_cast<int>(message.size()));
+    }
+
+    // The opcodes of what the node sent, in order.
+    std::vector<uint16_t> SentOpcodes() const
+    {
+        std::vector<uint16_t> opcodes;
+        for (const SentDatagram& datagram : sockets.tarnet.sent)
+            opcodes.push_back(static_cast<uint16_t>(datagram.bytes[6] << 8 | datagram.bytes[7]));
+        return opcodes;
+    }
+
+    CapturedSockets sockets;
+    std::unique_ptr<rkCanvasControl> root;
+    rkBaseNode* node;
+};
+} // namespace
+
+TEST_F(Node, ReadBackAsksStatusThenEachPortThenArtNet)
+{
+    node->StartQuery();
+    node->Tick(50);
+    ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
+    EXPECT_EQ(sockets.tarnet.sent[0].host, "10.77.0.11");
+    EXPECT_BYTES(sockets.tarnet.sent[0].bytes, (Bytes{0x00, 0x36, 0x93, 0x16, 0x00, 0x01,  // header
+                                                      0x00, 0x21}));  // GetNodeStatus
+
+    Receive(NodeStatus(1, 2, "ok"));
+    EXPECT_EQ(node->m_queryStep, QUERY_PORTS);
+    for (uint8_t port = 0; port < 3; ++port)
+    {
+        SCOPED_TRACE(port);
+        sockets.Clear();
+        node->Tick(50);
+        ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
+        EXPECT_BYTES(sockets.tarnet.sent[0].bytes,
+                     (Bytes{0x00, 0x36, 0x93, 0x16, 0x00, 0x01,  // header
+                            0x00, 0x31,                          // GetDmxPortStatus
+                            port, 0x00}));                       // port number
+        Receive(PortStatus(port, 2, 0x0210, 0));
+    }
+    EXPECT_EQ(node->m_queryStep, QUERY_ARTNET);
+    sockets.Clear();
+    node->Tick(50);
+    EXPECT_TRUE(sockets.tarnet.sent.empty());
+    ASSERT_EQ(sockets.artNet.sent.size(), 1u);
+    EXPECT_EQ(sockets.artNet.sent[0].host, "10.77.0.11");
+}
+
+TEST_F(Node, RequestIsRepeatedSixTimesThenTheStepStops)
+{
+    node->StartQuery();
+    for (int i = 0; i < 10; ++i)
+        node->Tick(50);
+    EXPECT_EQ(SentOpcodes(), std::vector<uint16_t>(6, 0x0021));
+    EXPECT_EQ(node->m_queryStep, QUERY_STATUS);
+}
+
+TEST_F(Node, PortBaseOneAsksFromPortOneAndAdvancesOnThePortNumber)
+{
+    node->m_portBase = 1;
+    node->m_queryStep = QUERY_PORTS;
+    node->m_queryIndex = 0;
+    node->m_queryRetries = 6;
+    node->Tick(50);
+    ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
+    EXPECT_EQ(sockets.tarnet.sent[0].bytes[8], 1);
+    Receive(PortStatus(1, 1, 0x0305, 7));
+    EXPECT_EQ(node->m_queryIndex, 1);
+    EXPECT_EQ(node->m_dmxPorts[0]->m_direction, rkDMXPort::DIRECTION_INPUT);
+    EXPECT_EQ(node->m_dmxPorts[0]->m_protocol, rkDMXPort::PROTOCOL_SACN);
+    EXPECT_EQ(node->m_dmxPorts[0]->m_universe, 5);
+    EXPECT_EQ(node->m_dmxPorts[0]->m_options, 7u);
+}
+
+TEST_F(Node, LateReplyForTheLastPortLeavesTheArtNetStepSilent)
+{
+    node->m_queryStep = QUERY_PORTS;
+    node->m_queryIndex = 2;
+    node->m_queryRetries = 6;
+    for (int i = 0; i < 8; ++i)
+        node->Tick(50);
+    Receive(PortStatus(2, 0, 0, 0));
+    EXPECT_EQ(node->m_queryStep, QUERY_ARTNET);
+    sockets.Clear();
+    node->Tick(50);
+    EXPECT_TRUE(sockets.artNet.sent.empty());
+}
+
+TEST_F(Node, TurnsLostOnceAfterFiveSecondsOfSilenceAndAliveOnTheNextReply)
+{
+    node->OnPollReply();
+    EXPECT_EQ(node->m_linkState, LINK_ALIVE);
+    int lostTransitions = 0;
+    for (int elapsed = 0; elapsed < 8000; elapsed += 50)
+    {
+        const int before = node->m_linkState;
+        root->m_dirty = false;
+        node->Tick(50);
+        if (before != node->m_linkState)
+        {
+            ++lostTransitions;
+            EXPECT_EQ(elapsed + 50, 5000);
+            EXPECT_TRUE(root->m_dirty);  // repainted once
+        }
+    }
+    EXPECT_EQ(lostTransitions, 1);
+    EXPECT_EQ(node->m_linkState, LINK_LOST);
+    EXPECT_EQ(node->m_aliveMs, 0);
+    node->OnPollReply();
+    EXPECT_EQ(node->m_linkState, LINK_ALIVE);
+
+    node->m_linkState = LINK_HOSTED;
+    for (int i = 0; i < 200; ++i)
+        node->Tick(50);
+    node->OnPollReply();
+    EXPECT_EQ(node->m_linkState, LINK_HOSTED);
+}
+
+TEST_F(Node, NodeStatusAppliesLockDisplayTextAndShowsAHiddenNode)
+{
+    struct Case
+    {
+        uint8_t lockByte;
+        bool lockedBefore;
+        bool lockedAfter;
+    };
+    const Case cases[] = {{0, true, true}, {0, false, false}, {1, true, false}, {2, false, true},
+                          {7, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.lockByte));
+        node->m_locked = c.lockedBefore;
+        node->m_hidden = true;
+        Receive(NodeStatus(c.lockByte, 5, "Running"));
+        EXPECT_EQ(node->m_locked, c.lockedAfter);
+        EXPECT_EQ(node->m_displayMode, 5);
+        EXPECT_EQ(node->m_statusText, "Running");
+        EXPECT_EQ(node->m_extraSetting1, 0xA1u);
+        EXPECT_EQ(node->m_extraSetting2, 0xB2u);
+        EXPECT_FALSE(node->m_hidden);
+    }
+}
+
+TEST_F(Node, StatusTextStopsAtItsFieldEnd)
+{
+    Bytes status = NodeStatus(1, 1, "");
+    std::fill(status.begin() + 36, status.begin() + 94, 'x');  // no zero in the field
+    Receive(status);
+    EXPECT_EQ(node->m_statusText, wxString(58, 'x'));
+}
+
+TEST_F(Node, PortStatusByDirection)
+{
+    rkDMXPort* port = node->m_dmxPorts[1];
+    Receive(PortStatus(1, 2, 0x0100, 0x11223344));  // output, ShowNet 1
+    EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_OUTPUT);
+    EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_SHOWNET);
+    EXPECT_EQ(port->m_universe, 1);
+    EXPECT_EQ(port->m_options, 0x11223344u);
+
+    Bytes odd = PortStatus(1, 3, 0x0205, 0);  // unknown direction changes nothing
+    Receive(odd);
+    EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_OUTPUT);
+    EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_SHOWNET);
+
+    Receive(PortStatus(1, 0, 0x0205, 0));  // disabled keeps protocol and universe
+    EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_DISABLED);
+    EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_SHOWNET);
+
+    Receive(PortStatus(9, 1, 0x0205, 0));  // a port the node does not have
+    for (rkDMXPort* each : node->m_dmxPorts)
+        EXPECT_NE(each->m_direction, rkDMXPort::DIRECTION_INPUT);
+}
+
+TEST_F(Node, TruncatedRepliesChangeNothingAndDoNotAdvance)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes message;
+        int step;
+        size_t complete;  // the handler reads up to here
+    };
+    const Case cases[] = {
+        {"node status", NodeStatus(2, 5, "text"), QUERY_STATUS, 96},
+        {"input port status", PortStatus(0, 1, 0x0305, 9), QUERY_PORTS, 22},
+        {"output port status", PortStatus(0, 2, 0x0305, 9), QUERY_PORTS, 164},
+        {"disabled port status", PortStatus(0, 0, 0, 0), QUERY_PORTS, 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (size_t length = 0; length < c.complete; ++length)
+        {
+            SCOPED_TRACE(length);
+            // Copied into an exact-size buffer, so the sanitizer sees any over-read.
+            std::unique_ptr<uint8_t[]> prefix(new uint8_t[length + 1]);
+            std::copy(c.message.begin(), c.message.begin() + length, prefix.get());
+            node->m_locked = false;
+            node->m_displayMode = 0;
+            node->m_dmxPorts[0]->m_direction = rkDMXPort::DIRECTION_OUTPUT;
+            node->m_dmxPorts[0]->m_options = 0;
+            node->m_queryStep = c.step;
+            node->m_queryIndex = 0;
+            node->OnTarnetMessage(prefix.get(), static_cast<int>(length));
+            EXPECT_FALSE(node->m_locked);
+            EXPECT_EQ(node->m_displayMode, 0);
+            EXPECT_EQ(node->m_dmxPorts[0]->m_direction, rkDMXPort::DIRECTION_OUTPUT);
+            EXPECT_EQ(node->m_dmxPorts[0]->m_options, 0u);
+            EXPECT_EQ(node->m_queryStep, c.step);
+            EXPECT_EQ(node->m_queryIndex, 0);
+        }
+    }
+}
+
+TEST_F(Node, SendPortSettingsInEachForm)
+{
+    struct Case
+    {
+        const char* name;
+        int direction;
+        Bytes expected;
+    };
+    Bytes input = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01,  // header
+                   0x00, 0x30,                          // SetDmxPort
+                   0x02,                                // port number
+                   0x01,                                // direction Input
+                   0x01,                                // 1
+                   0x01,                                // input form
+                   0x02, 0x1F,                          // Art-Net 0x1F
+                   100,                                 // 100
+                   0x00, 0x00, 0x00,                    //
+                   0xCA, 0xFE, 0xBA, 0xBE};             // option word
+    Bytes output(164, 0);
+    const Bytes outputHead = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x00, 0x30,
+                              0x02,        // port number
+                              0x02,        // direction Output
+                              0x01,        // enabled
+                              0x02,        // output form
+                              0x02, 0x1F}; // Art-Net 0x1F
+    std::copy(outputHead.begin(), outputHead.end(), output.begin());
+    output[160] = 0xCA, output[161] = 0xFE, output[162] = 0xBA, output[163] = 0xBE;
+    Bytes disabled = output;
+    disabled[9] = 0x00;
+    disabled[10] = 0x00;
+    const Case cases[] = {{"input", rkDMXPort::DIRECTION_INPUT, input},
+                          {"output", rkDMXPort::DIRECTION_OUTPUT, output},
+                          {"disabled", rkDMXPort::DIRECTION_DISABLED, disabled}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sockets.Clear();
+        rkDMXPort* port = node->m_dmxPorts[2];
+        port->m_direction = c.direction;
+        port->m_protocol = rkDMXPort::PROTOCOL_ARTNET;
+        port->m_universe = 0x1F;
+        port->m_options = 0xCAFEBABE;
+        port->m_changed = true;
+        node->SendPortSettings(port);
+        ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
+        EXPECT_BYTES(sockets.tarnet.sent[0].bytes, c.expected);
+        EXPECT_EQ(sockets.tarnet.sent[0].host, "10.77.0.11");
+        EXPECT_FALSE(port->m_changed);
+    }
+}
+
+TEST_F(Node, SendNodeSettingsCutsTheNameTo17Bytes)
+{
+    node->m_deviceName = wxString::FromUTF8("Bühne links 1234567");  // ü is two bytes
+    node->m_locked = true;
+    node->m_displayMode = 5;
+    node->m_extraSetting1 = 0x12;
+    node->m_extraSetting2 = 0x34;
+    node->m_summary->m_changed = true;
+    node->SendNodeSettings();
+    ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
+    Bytes expected(222, 0);
+    const Bytes head = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x00, 0x20};  // SetNodeSettings
+    std::copy(head.begin(), head.end(), expected.begin());
+    const std::string name17 = std::string("B\xC3\xBChne links 12345").substr(0, 17);
+    std::copy(name17.begin(), name17.end(), expected.begin() + 8);
+    expected[34] = 2;     // locked
+    expected[35] = 5;     // display time-out code
+    expected[94] = 0x12;  // echoed
+    expected[95] = 0x34;
+    EXPECT_BYTES(sockets.tarnet.sent[0].bytes, expected);
+    EXPECT_FALSE(node->m_summary->m_changed);
+}
+
+TEST_F(Node, SendAllSettingsSendsEverythingInOrderButNotForAModule)
+{
+    node->m_pendingChanges = true;
+    node->m_net.newIp = 0x0A4D0063;
+    sockets.update.m_broadcastTexts = Strings({"10.77.0.255"});
+    node->SendAllSettings();
+    EXPECT_EQ(SentOpcodes(), (std::vector<uint16_t>{0x0020, 0x0030, 0x0030, 0x0030}));
+    ASSERT_EQ(sockets.update.sent.size(), 1u);
+    EXPECT_EQ(sockets.update.sent[0].bytes[5], 0x88);  // SetIpConfig
+    EXPECT_EQ(node->m_net.ip, 0x0A4D0063u);
+    EXPECT_EQ(node->m_net.ipText, "10.77.0.99");
+    EXPECT_FALSE(node->m_pendingChanges);
+
+    sockets.Clear();
+    rkBaseNode host(nullptr, 0, 0);
+    host.m_net.ip = 0x0A4D0015;
+    node->m_host = &host;
+    node->SendAllSettings();
+    EXPECT_TRUE(sockets.tarnet.sent.empty());
+    // A module's port goes to its host's address.
+    node->SendPortSettings(node->m_dmxPorts[0]);
+    ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
+    EXPECT_EQ(sockets.tarnet.sent[0].host, "10.77.0.21");
+    node->m_host = nullptr;
+}
