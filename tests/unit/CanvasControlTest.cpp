@@ -36,6 +36,22 @@ public:
     rkCanvasProbe* m_ok;
 };
 
+// Two focusable controls and a plain one after them, side by side.
+struct FocusRow
+{
+    Tree tree;
+    rkCanvasProbe* first = Focusable(0);
+    rkCanvasProbe* second = Focusable(20);
+    rkCanvasProbe* plain = new rkCanvasProbe(&tree.root, wxPoint(40, 0), wxSize(10, 10));
+
+    rkCanvasProbe* Focusable(int x)
+    {
+        rkCanvasProbe* probe = new rkCanvasProbe(&tree.root, wxPoint(x, 0), wxSize(10, 10));
+        probe->m_focusable = true;
+        return probe;
+    }
+};
+
 rkCanvasProbe* NewDialog(rkCanvasControl* root, wxSize size, bool* deleted = nullptr)
 {
     rkCanvasProbe* dialog = new rkCanvasProbe(nullptr, wxPoint(0, 0), size);
@@ -215,38 +231,36 @@ TEST(CanvasNotify, BubblesFromTheSenderUntilAnAncestorAnswersTrue)
 
 TEST(CanvasFocus, PressOnFocusableControlMovesTheFocus)
 {
-    Tree tree;
-    rkCanvasProbe* first = new rkCanvasProbe(&tree.root, wxPoint(0, 0), wxSize(10, 10));
-    rkCanvasProbe* second = new rkCanvasProbe(&tree.root, wxPoint(20, 0), wxSize(10, 10));
-    rkCanvasProbe* plain = new rkCanvasProbe(&tree.root, wxPoint(40, 0), wxSize(10, 10));
-    first->m_focusable = second->m_focusable = true;
-    Route(&tree.root, wxEVT_LEFT_DOWN, 5, 5);
-    EXPECT_EQ(tree.root.m_focus, first);
-    Route(&tree.root, wxEVT_LEFT_DOWN, 25, 5);
-    EXPECT_EQ(tree.root.m_focus, second);
+    FocusRow row;
+    rkCanvasControl& root = row.tree.root;
+    rkCanvasProbe* first = row.first;
+    rkCanvasProbe* second = row.second;
+    Route(&root, wxEVT_LEFT_DOWN, 5, 5);
+    EXPECT_EQ(root.m_focus, first);
+    Route(&root, wxEVT_LEFT_DOWN, 25, 5);
+    EXPECT_EQ(root.m_focus, second);
     EXPECT_FALSE(first->m_focused);
     EXPECT_TRUE(second->m_focused);
-    tree.root.SetFocusTo(plain);
-    EXPECT_EQ(tree.root.m_focus, second);
-    EXPECT_EQ(second->ClearFocus(), &tree.root);
-    EXPECT_EQ(tree.root.m_focus, nullptr);
+    root.SetFocusTo(row.plain);
+    EXPECT_EQ(root.m_focus, second);
+    EXPECT_EQ(second->ClearFocus(), &root);
+    EXPECT_EQ(root.m_focus, nullptr);
     EXPECT_FALSE(second->m_focused);
 }
 
-TEST(CanvasFocus, FocusNextWrapsAndSkipsNothing)
+TEST(CanvasFocus, FocusNextWrapsAndStaysWhenTheNextTakesNoFocus)
 {
-    Tree tree;
-    rkCanvasProbe* first = new rkCanvasProbe(&tree.root, wxPoint(0, 0), wxSize(10, 10));
-    rkCanvasProbe* second = new rkCanvasProbe(&tree.root, wxPoint(20, 0), wxSize(10, 10));
-    rkCanvasProbe* plain = new rkCanvasProbe(&tree.root, wxPoint(40, 0), wxSize(10, 10));
-    first->m_focusable = second->m_focusable = true;
-    tree.root.SetFocusTo(first);
-    tree.root.FocusNext(&tree.root, first);
-    EXPECT_EQ(tree.root.m_focus, second);
-    tree.root.FocusNext(&tree.root, second);  // the next one cannot take it
-    EXPECT_EQ(tree.root.m_focus, second);
-    tree.root.FocusNext(&tree.root, plain);  // after the last comes the first
-    EXPECT_EQ(tree.root.m_focus, first);
+    FocusRow row;
+    rkCanvasControl& root = row.tree.root;
+    rkCanvasProbe* first = row.first;
+    rkCanvasProbe* second = row.second;
+    root.SetFocusTo(first);
+    root.FocusNext(&root, first);
+    EXPECT_EQ(root.m_focus, second);
+    root.FocusNext(&root, second);  // the next one cannot take it
+    EXPECT_EQ(root.m_focus, second);
+    root.FocusNext(&root, row.plain);  // after the last comes the first
+    EXPECT_EQ(root.m_focus, first);
 }
 
 TEST(CanvasDialog, CentredOnTheViewTruncatingTowardZero)

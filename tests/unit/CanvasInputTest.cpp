@@ -29,6 +29,17 @@ struct Form
     }
 };
 
+// A keypad in a dialog that records what it hears.
+template <typename Keypad>
+struct KeypadDialog
+{
+    rkCanvasControl root{nullptr, wxPoint(0, 0), wxSize(0, 0), wxEmptyString};
+    rkCanvasProbe* dialog = new rkCanvasProbe(&root, wxPoint(0, 0), wxSize(300, 300));
+    Keypad* keypad = new Keypad(dialog, wxPoint(0, 0));
+
+    KeypadDialog() { dialog->AddChild(keypad); }
+};
+
 // Presses at the centre of a key, in the keypad parent's coordinates.
 void PressKey(rkCanvasControl* parent, rkCanvasButton* key, wxEventType type = wxEVT_LEFT_DOWN)
 {
@@ -101,13 +112,14 @@ TEST(CanvasText, KeyWithoutFocusReachesNoField)
 
 TEST(CanvasKeypad, HexKeyPressNotifiesTheParentOnceAndIsTakenOnce)
 {
-    rkCanvasControl root(nullptr, wxPoint(0, 0), wxSize(0, 0), wxEmptyString);
-    rkCanvasProbe* dialog = new rkCanvasProbe(&root, wxPoint(0, 0), wxSize(300, 300));
-    rkCanvasHexKeyboard* keypad = new rkCanvasHexKeyboard(dialog, wxPoint(20, 30));
-    dialog->AddChild(keypad);
+    KeypadDialog<rkCanvasHexKeyboard> form;
+    rkCanvasHexKeyboard* keypad = form.keypad;
+    rkCanvasProbe* dialog = form.dialog;
+    rkCanvasControl* root = &form.root;
+    keypad->SetPosition(wxPoint(20, 30));
     EXPECT_EQ(keypad->m_keys[10]->m_label, "A");
     EXPECT_EQ(keypad->m_keys[10]->m_position, wxPoint(90, 90));
-    PressKey(&root, keypad->m_keys[10]);
+    PressKey(root, keypad->m_keys[10]);
     ASSERT_EQ(dialog->m_heard.size(), 1u);
     EXPECT_EQ(dialog->m_heard[0].sender, keypad);
     EXPECT_EQ(dialog->m_heard[0].where, wxPoint(5, 5));
@@ -117,16 +129,16 @@ TEST(CanvasKeypad, HexKeyPressNotifiesTheParentOnceAndIsTakenOnce)
 
 TEST(CanvasKeypad, NumberKeysGiveTheirDigits)
 {
-    rkCanvasControl root(nullptr, wxPoint(0, 0), wxSize(0, 0), wxEmptyString);
-    rkCanvasProbe* dialog = new rkCanvasProbe(&root, wxPoint(0, 0), wxSize(300, 300));
-    rkCanvasNumberKeyboard* keypad = new rkCanvasNumberKeyboard(dialog, wxPoint(0, 0));
-    dialog->AddChild(keypad);
+    KeypadDialog<rkCanvasNumberKeyboard> form;
+    rkCanvasNumberKeyboard* keypad = form.keypad;
+    rkCanvasProbe* dialog = form.dialog;
+    rkCanvasControl* root = &form.root;
     EXPECT_EQ(keypad->TakeKey(), 0);  // nothing pending also reads as 0
     for (int index = 0; index < rkCanvasNumberKeyboard::KeyCount; ++index)
     {
         rkCanvasButton* key = keypad->m_keys[index];
         SCOPED_TRACE(key->m_label);
-        PressKey(&root, key);
+        PressKey(root, key);
         EXPECT_EQ(wxString::Format("%d", keypad->TakeKey()), key->m_label);
     }
     EXPECT_EQ(keypad->m_keys[9]->m_position, wxPoint(25, 75));
@@ -135,23 +147,23 @@ TEST(CanvasKeypad, NumberKeysGiveTheirDigits)
 
 TEST(CanvasKeypad, GapBetweenKeysReachesNothing)
 {
-    rkCanvasControl root(nullptr, wxPoint(0, 0), wxSize(0, 0), wxEmptyString);
-    rkCanvasProbe* dialog = new rkCanvasProbe(&root, wxPoint(0, 0), wxSize(300, 300));
-    rkCanvasHexKeyboard* keypad = new rkCanvasHexKeyboard(dialog, wxPoint(0, 0));
-    dialog->AddChild(keypad);
-    EXPECT_EQ(Route(&root, wxEVT_LEFT_DOWN, 42, 10), nullptr);
+    KeypadDialog<rkCanvasHexKeyboard> form;
+    rkCanvasHexKeyboard* keypad = form.keypad;
+    rkCanvasProbe* dialog = form.dialog;
+    rkCanvasControl* root = &form.root;
+    EXPECT_EQ(Route(root, wxEVT_LEFT_DOWN, 42, 10), nullptr);
     EXPECT_TRUE(dialog->m_heard.empty());
     EXPECT_EQ(keypad->TakeKey(), -1);
 }
 
 TEST(CanvasKeypad, DoubleClickOnAKeyNotifiesTwice)
 {
-    rkCanvasControl root(nullptr, wxPoint(0, 0), wxSize(0, 0), wxEmptyString);
-    rkCanvasProbe* dialog = new rkCanvasProbe(&root, wxPoint(0, 0), wxSize(300, 300));
-    rkCanvasNumberKeyboard* keypad = new rkCanvasNumberKeyboard(dialog, wxPoint(0, 0));
-    dialog->AddChild(keypad);
+    KeypadDialog<rkCanvasNumberKeyboard> form;
+    rkCanvasNumberKeyboard* keypad = form.keypad;
+    rkCanvasProbe* dialog = form.dialog;
+    rkCanvasControl* root = &form.root;
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP})
-        PressKey(&root, keypad->m_keys[4], type);
+        PressKey(root, keypad->m_keys[4], type);
     EXPECT_EQ(dialog->m_heard.size(), 2u);
     EXPECT_EQ(keypad->TakeKey(), 5);
 }
