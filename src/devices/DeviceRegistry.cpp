@@ -1,26 +1,179 @@
 #include "devices/DeviceRegistry.h"
 
+#include "app/Globals.h"
+#include "app/MainFrame.h"
+#include "app/RackPanel.h"
+#include "devices/BaseNode.h"
+#include "devices/Condor.h"
+#include "devices/DeviceMessages.h"
+#include "devices/Egret.h"
+#include "devices/Finch.h"
+#include "devices/Heron.h"
+#include "devices/Kite.h"
+#include "devices/Lark.h"
+#include "devices/Osprey.h"
+#include "devices/Petrel.h"
+#include "devices/Plover.h"
+#include "devices/Robin.h"
+#include "devices/Tern.h"
 #include "net/ArtNetSocket.h"
+#include "net/ByteOrder.h"
 #include "net/TarnetSocket.h"
 #include "net/UpdateSocket.h"
+#include "net/WireText.h"
+#include "ports/EthernetPort.h"
 
-// Until device nodes exist the rack holds nothing a datagram could be routed to, so
-// each handler stops after its header check.
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
-void OnTarnetDatagram(const uint8_t* data, int length, uint32_t, rkRackPanel*)
+namespace
+{
+template <typename Match>
+rkBaseNode* FindNode(rkRackPanel* rack, const Match& match)
+{
+    rkCanvasControlList devices;
+    rack->CollectDevices(devices, true);
+    for (rkCanvasControl* device : devices)
+    {
+        auto* node = dynamic_cast<rkBaseNode*>(device);
+        if (node && match(*node))
+            return node;
+    }
+    return nullptr;
+}
+
+rkBaseNode* FindNodeByAddress(rkRackPanel* rack, uint32_t address)
+{
+    return FindNode(rack, [address](const rkBaseNode& node) { return node.m_net.ip == address; });
+}
+
+rkBaseNode* FindNodeByIdentity(rkRackPanel* rack, int model, int deviceId)
+{
+    return FindNode(rack, [model, deviceId](const rkBaseNode& node) {
+        return node.m_net.model == model && node.m_net.deviceId == deviceId;
+    });
+}
+} // namespace
+
+rkBaseNode* CreateNodeForModel(int model, rkCanvasControl* parent)
+{
+    switch (model)
+    {
+    case 0x0103: return new rkRobin(parent);
+    case 0x0106: return new rkHeron(parent);
+    case 0x0107: return new rkTern(parent);
+    case 0x0108: return new rkLark(parent);
+    case 0x0109: return new rkEgret(parent);
+    case 0x010A: return new rkOsprey(parent);
+    case 0x0111: return new rkFinch(parent);
+    case 0x0203: return new rkKite(parent);
+    case 0x0318: return new rkPlover(parent);
+    case 0x0319:
+    case 0x2024: return new rkCondor(parent);
+    case 0x300E: return new rkPetrel(parent);
+    default: return nullptr;
+    }
+}
+
+int DeviceIdFromLongName(const wxString& longName)
+{
+    const std::string text = longName.utf8_string();
+    if (text.find("LinkRay") == std::string::npos && text.find("Kite") == std::string::npos)
+        return -1;
+    const size_t at = text.find("ID:");
+    if (at == std::string::npos)
+        return 0;
+    // Leading blanks, an optional sign, then digits up to the first non-digit.
+    return static_cast<int>(std::strtol(text.c_str() + at + 3, nullptr, 10));
+}
+
+void OnTarnetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack)
 {
     if (ntTarnetSocket::CheckHeader(data, length) == 0)
         return;
+    if (rkBaseNode* node = FindNodeByAddress(rack, sender))
+        node->OnTarnetMessage(data, length);
 }
 
-void OnArtNetDatagram(const uint8_t* data, int length, uint32_t, rkRackPanel*)
+void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack)
 {
+    using namespace ArtPollReplyMsg;
     if (ntArtNetSocket::CheckHeader(data, length) != ArtNet::OP_POLL_REPLY)
         return;
+    // A reply too short to hold the whole long name is dropped.
+    if (length < static_cast<int>(MIN_SIZE))
+        return;
+    rkBaseNode* node = FindNodeByAddress(rack, sender);
+    if (!node)
+        return;
+    node->m_id = DeviceIdFromLongName(ReadWireText(data, length, LONG_NAME, LONG_NAME_SIZE));
+    if (node->m_queryStep == QUERY_ARTNET)
+        node->m_queryStep = QUERY_IDLE;
 }
 
-void OnUpdateDatagram(const uint8_t* data, int length, uint32_t, rkRackPanel*)
+namespace
 {
+void UpdateAddressTexts(rkBaseNode& node)
+{
+    rkEthernetPort* port = node.m_ethernetPort ? node.m_ethernetPort : node.m_ethernetPort2;
+    if (port)
+        port->UpdateAddressTexts();
+}
+
+void AddNewNode(rkBaseNode& node, const uint8_t* data, int length, rkRackPanel* rack)
+{
+    using namespace UpdatePollReplyMsg;
+    node.m_deviceName = ReadWireText(data, length, DEVICE_NAME, DEVICE_NAME_SIZE);
+    node.StartQuery();
+    rack->AddDevice(&node);
+    node.m_net.newIp = node.m_net.ip;
+    node.m_net.newMask = node.m_net.mask;
+    node.m_net.newDhcp = node.m_net.dhcp;
+    if (g_mainFrame)
+        g_mainFrame->UpdateItemCount();
+}
+} // namespace
+
+void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack)
+{
+    using namespace UpdatePollReplyMsg;
     if (rkUpdateSocket::CheckHeader(data, length) != UpdateProtocol::OP_POLL_REPLY)
         return;
+    uint16_t model = 0;
+    uint16_t deviceId = 0;
+    uint32_t address = 0;
+    uint32_t mask = 0;
+    // A reply too short for every field read below is dropped.
+    if (!ReadU16Be(data, length, MODEL, model) || !ReadU16Be(data, length, DEVICE_ID, deviceId) ||
+        !ReadU32Be(data, length, IP_ADDRESS, address) || !ReadU32Be(data, length, SUBNET_MASK, mask))
+        return;
+
+    rkBaseNode* node = FindNodeByIdentity(rack, model, deviceId);
+    const bool isNew = node == nullptr;
+    if (isNew)
+        node = CreateNodeForModel(model, rack->m_root);
+    if (!node)
+        return;
+
+    const int previousState = node->m_linkState;
+    node->OnPollReply();
+    NodeNetConfig& net = node->m_net;
+    net.mask = mask;
+    net.newMask = mask;
+    net.ip = address;
+    if (address == 0)
+    {
+        net.dhcp = true;
+        net.ip = sender;
+    }
+    net.model = model;
+    net.deviceId = deviceId;
+    std::memcpy(net.mac, data + MAC, MAC_SIZE);
+    UpdateAddressTexts(*node);
+    if (previousState == LINK_LOST && node->m_linkState == LINK_ALIVE && node->m_host)
+        node->StartQuery();
+    if (isNew)
+        AddNewNode(*node, data, length, rack);
+    node->Refresh();
 }

@@ -1,0 +1,214 @@
+// Discovery and routing: poll replies create and match nodes, Tarnet and Art-Net
+// datagrams reach the node with the sender's address.
+
+#include "app/RackPanel.h"
+#include "devices/BaseNode.h"
+#include "devices/Condor.h"
+#include "devices/DeviceRegistry.h"
+#include "devices/Egret.h"
+#include "devices/Finch.h"
+#include "devices/Heron.h"
+#include "devices/Kite.h"
+#include "devices/Lark.h"
+#include "devices/Osprey.h"
+#include "devices/Petrel.h"
+#include "devices/Plover.h"
+#include "devices/Robin.h"
+#include "devices/Tern.h"
+#include "support/Bytes.h"
+#include "support/CapturedSockets.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include <typeindex>
+
+namespace
+{
+const uint32_t SENDER = 0x0A4D000B;  // 10.77.0.11
+
+Bytes PollReply(uint16_t model, uint16_t deviceId, uint32_t ip, const std::string& name)
+{
+    Bytes reply(50, 0);
+    const Bytes head = {'B', '-', 'N', 0, 0x00, 0x11, 0, 0};  // UpdatePollReply
+    std::copy(head.begin(), head.end(), reply.begin());
+    std::copy(name.begin(), name.end(), reply.begin() + 8);
+    const Bytes mac = {0x02, 0x4C, 0x52, 0x00, 0x00, 0x0B};
+    std::copy(mac.begin(), mac.end(), reply.begin() + 26);
+    reply[32] = deviceId >> 8, reply[33] = deviceId & 0xFF;
+    for (int i = 0; i < 4; ++i)
+    {
+        reply[40 + i] = static_cast<uint8_t>(ip >> (24 - 8 * i));
+        reply[44 + i] = i < 3 ? 0xFF : 0x00;  // 255.255.255.0
+    }
+    reply[48] = model >> 8, reply[49] = model & 0xFF;
+    return reply;
+}
+
+Bytes ArtPollReply(const std::string& longName, uint16_t opcode = 0x2100)
+{
+    Bytes reply(239, 0);
+    const std::string id("Art-Net");
+    std::copy(id.begin(), id.end(), reply.begin());
+    reply[8] = opcode & 0xFF, reply[9] = opcode >> 8;  // low byte first
+    std::copy(longName.begin(), longName.end(), reply.begin() + 44);
+    return reply;
+}
+
+class Registry : public ::testing::Test
+{
+protected:
+    Registry() : frame(new wxFrame(nullptr, wxID_ANY, "rack")), rack(new rkRackPanel(frame, wxID_ANY))
+    {
+        rack->m_timer.Stop();
+    }
+    ~Registry() override { frame->Destroy(); }
+
+    void Update(const Bytes& reply, uint32_t sender = SENDER)
+    {
+        OnUpdateDatagram(reply.data(), static_cast<int>(reply.size()), sender, rack);
+    }
+
+    std::vector<rkBaseNode*> Nodes()
+    {
+        rkCanvasControlList list;
+        rack->CollectDevices(list, true);
+        std::vector<rkBaseNode*> nodes;
+        for (rkCanvasControl* device : list)
+            nodes.push_back(dynamic_cast<rkBaseNode*>(device));
+        return nodes;
+    }
+
+    CapturedSockets sockets;
+    wxFrame* frame;
+    rkRackPanel* rack;
+};
+} // namespace
+
+TEST_F(Registry, EachModelCodeCreatesItsClass)
+{
+    const std::pair<uint16_t, std::type_index> table[] = {
+        {0x0103, typeid(rkRobin)}, {0x0106, typeid(rkHeron)}, {0x0107, typeid(rkTern)},
+        {0x0108, typeid(rkLark)},  {0x0109, typeid(rkEgret)}, {0x010A, typeid(rkOsprey)},
+        {0x0111, typeid(rkFinch)}, {0x0203, typeid(rkKite)},  {0x0318, typeid(rkPlover)},
+        {0x0319, typeid(rkCondor)}, {0x2024, typeid(rkCondor)}, {0x300E, typeid(rkPetrel)},
+    };
+    uint16_t deviceId = 1;
+    for (const auto& [model, type] : table)
+    {
+        SCOPED_TRACE(model);
+        Update(PollReply(model, deviceId++, 0x0A4D0000 + deviceId, "dev"));
+        ASSERT_EQ(Nodes().size(), size_t(deviceId - 1));
+        rkBaseNode* node = Nodes().back();
+        EXPECT_EQ(std::type_index(typeid(*node)), type);
+        EXPECT_EQ(node->m_net.model, model);
+        EXPECT_EQ(node->m_queryStep, QUERY_STATUS);
+    }
+    Update(PollReply(0x7777, 99, 0x0A4D0063, "unknown"));
+    EXPECT_EQ(Nodes().size(), 12u);
+}
+
+TEST_F(Registry, FirstReplyFillsTheNodeLaterOnesOnlyRefreshAndFollowTheAddress)
+{
+    Update(PollReply(0x0103, 0x0C12, SENDER, "FOH Robin"));
+    ASSERT_EQ(Nodes().size(), 1u);
+    rkBaseNode* node = Nodes()[0];
+    EXPECT_EQ(node->m_deviceName, "FOH Robin");
+    EXPECT_EQ(node->m_linkState, LINK_ALIVE);
+    EXPECT_EQ(node->m_aliveMs, 5000);
+    EXPECT_EQ(node->m_net.ip, SENDER);
+    EXPECT_EQ(node->m_net.newIp, SENDER);
+    EXPECT_EQ(node->m_net.mask, 0xFFFFFF00u);
+    EXPECT_EQ(node->m_net.ipText, "10.77.0.11");
+    EXPECT_EQ(node->m_net.maskText, "255.255.255.0");
+    EXPECT_FALSE(node->m_net.dhcp);
+    EXPECT_BYTES(Bytes(node->m_net.mac, node->m_net.mac + 8),
+                 (Bytes{0x02, 0x4C, 0x52, 0x00, 0x00, 0x0B, 0x00, 0x00}));
+
+    // Same identity from a new address: the same node moves; its name stays.
+    node->m_aliveMs = 10;
+    Update(PollReply(0x0103, 0x0C12, 0x0A4D0032, "Renamed"), 0x0A4D0032);
+    ASSERT_EQ(Nodes().size(), 1u);
+    EXPECT_EQ(node->m_net.ip, 0x0A4D0032u);
+    EXPECT_EQ(node->m_net.ipText, "10.77.0.50");
+    EXPECT_EQ(node->m_deviceName, "FOH Robin");
+    EXPECT_EQ(node->m_aliveMs, 5000);
+
+    // Address 0: the device runs DHCP and is known by the sender's address.
+    Update(PollReply(0x0103, 0x0C12, 0, "x"), 0x0A4D0040);
+    EXPECT_TRUE(node->m_net.dhcp);
+    EXPECT_EQ(node->m_net.ip, 0x0A4D0040u);
+
+    // Another device identifier of the same model is another device.
+    Update(PollReply(0x0103, 0x0C13, SENDER, "second"));
+    EXPECT_EQ(Nodes().size(), 2u);
+}
+
+TEST_F(Registry, ShortOrForeignUpdateDatagramsCreateNothing)
+{
+    const Bytes reply = PollReply(0x0103, 1, SENDER, "x");
+    for (size_t length = 0; length < reply.size(); ++length)
+    {
+        std::unique_ptr<uint8_t[]> prefix(new uint8_t[length + 1]);
+        std::copy(reply.begin(), reply.begin() + length, prefix.get());
+        OnUpdateDatagram(prefix.get(), static_cast<int>(length), SENDER, rack);
+    }
+    Bytes poll = reply;
+    poll[5] = 0x10;  // a poll, not a reply
+    Update(poll);
+    EXPECT_TRUE(Nodes().empty());
+}
+
+TEST_F(Registry, TarnetGoesOnlyToTheNodeWithTheSenderAddress)
+{
+    Update(PollReply(0x0103, 1, SENDER, "x"));
+    rkBaseNode* node = Nodes()[0];
+    Bytes status(96, 0);
+    const Bytes head = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x80, 0x21};  // NodeStatus
+    std::copy(head.begin(), head.end(), status.begin());
+    status[35] = 5;
+    OnTarnetDatagram(status.data(), 96, 0x0A4D0099, rack);
+    EXPECT_EQ(node->m_displayMode, 0);
+    status[5] = 0x02;  // version 2
+    OnTarnetDatagram(status.data(), 96, SENDER, rack);
+    EXPECT_EQ(node->m_displayMode, 0);
+    status[5] = 0x01;
+    OnTarnetDatagram(status.data(), 96, SENDER, rack);
+    EXPECT_EQ(node->m_displayMode, 5);
+    EXPECT_EQ(node->m_queryStep, QUERY_PORTS);
+}
+
+TEST_F(Registry, IdFromTheArtNetLongName)
+{
+    const std::pair<const char*, int> table[] = {
+        {"LinkRay Robin", 0},          {"LinkRay Robin ID: 17", 17}, {"Kite ID:42", 42},
+        {"LinkRay ID:-3", -3},         {"LinkRay ID: x", 0},         {"Some other node", -1},
+        {"Other ID: 5", -1},           {"LinkRay ID: 12 ID: 13", 12},
+    };
+    for (const auto& [name, id] : table)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(DeviceIdFromLongName(name), id);
+    }
+}
+
+TEST_F(Registry, ArtPollReplySetsTheIdAndEndsTheReadBack)
+{
+    Update(PollReply(0x0103, 1, SENDER, "x"));
+    rkBaseNode* node = Nodes()[0];
+    node->m_queryStep = QUERY_ARTNET;
+
+    const Bytes other = ArtPollReply("LinkRay Robin ID: 9", 0x2000);
+    OnArtNetDatagram(other.data(), static_cast<int>(other.size()), SENDER, rack);
+    EXPECT_EQ(node->m_id, 0);
+    EXPECT_EQ(node->m_queryStep, QUERY_ARTNET);
+
+    const Bytes reply = ArtPollReply("LinkRay Robin ID: 9");
+    OnArtNetDatagram(reply.data(), 107, SENDER, rack);  // long name cut short
+    EXPECT_EQ(node->m_id, 0);
+    OnArtNetDatagram(reply.data(), static_cast<int>(reply.size()), 0x0A4D0099, rack);
+    EXPECT_EQ(node->m_id, 0);
+    OnArtNetDatagram(reply.data(), static_cast<int>(reply.size()), SENDER, rack);
+    EXPECT_EQ(node->m_id, 9);
+    EXPECT_EQ(node->m_queryStep, QUERY_IDLE);
+}
