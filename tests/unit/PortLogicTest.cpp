@@ -47,15 +47,20 @@ const UniverseCase kUniverseCases[] = {
     {"unknown protocol", 7, 3, 0x0000, NONE, -1},
 };
 
+std::unique_ptr<rkDMXPort> PortWith(int protocol, int universe)
+{
+    auto port = std::make_unique<rkDMXPort>(nullptr, 0);
+    port->m_protocol = protocol;
+    port->m_universe = universe;
+    return port;
+}
+
 TEST(DMXPortUniverse, CodesEncodeAndDecode)
 {
     for (const UniverseCase& c : kUniverseCases)
     {
         SCOPED_TRACE(c.name);
-        rkDMXPort port(nullptr, 0);
-        port.m_protocol = c.protocol;
-        port.m_universe = c.universe;
-        EXPECT_EQ(port.ToUniverseCode(), c.code);
+        EXPECT_EQ(PortWith(c.protocol, c.universe)->ToUniverseCode(), c.code);
 
         rkDMXPort decoded(nullptr, 0);
         decoded.SetFromUniverseCode(c.code);
@@ -88,10 +93,7 @@ TEST(DMXPortUniverse, Texts)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
-        rkDMXPort port(nullptr, 0);
-        port.m_protocol = c.protocol;
-        port.m_universe = c.universe;
-        EXPECT_EQ(port.GetUniverseText(), c.text);
+        EXPECT_EQ(PortWith(c.protocol, c.universe)->GetUniverseText(), c.text);
     }
 }
 
@@ -198,13 +200,12 @@ TEST(SwitchPortEntry, ReadsRoleAndPartnerOrVlan)
     {
         const char* name;
         uint8_t role;
-        int32_t role_;
         int32_t partner;
         int32_t vlan;
     } const cases[] = {
-        {"loop role takes the partner", 0x02, 2, 5, 1},
-        {"normal role takes the VLAN", 0x01, 1, 0, 5},
-        {"filter role takes the VLAN", 0x03, 3, 0, 5},
+        {"loop role takes the partner", 0x02, 5, 1},
+        {"normal role takes the VLAN", 0x01, 0, 5},
+        {"filter role takes the VLAN", 0x03, 0, 5},
     };
     for (const auto& c : cases)
     {
@@ -214,7 +215,7 @@ TEST(SwitchPortEntry, ReadsRoleAndPartnerOrVlan)
         std::copy(std::begin(entry), std::end(entry), message.begin() + 66 + 16);
         rkSwitchPort port(nullptr, 7);  // the index given to ReadEntry counts, not this one
         ASSERT_TRUE(port.ReadEntry(message.data(), 450, 1, 16));
-        EXPECT_EQ(port.m_role, c.role_);
+        EXPECT_EQ(port.m_role, c.role);
         EXPECT_EQ(port.m_loopPartner, c.partner);
         EXPECT_EQ(port.m_vlan, c.vlan);
         EXPECT_EQ(port.m_speed, 0);  // the speed is never read back
