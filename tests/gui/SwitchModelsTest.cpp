@@ -27,6 +27,9 @@ namespace
 {
 const uint32_t SWITCH_IP = 0x0A4D000C;  // 10.77.0.12
 const char* const SWITCH_HOST = "10.77.0.12";
+const Bytes GET_SWITCH_STATUS = {0x00, 0x36, 0x93, 0x16,  // magic
+                                 0x00, 0x01,              // version
+                                 0x00, 0x41};             // opcode GetSwitchStatus
 
 Bytes TarnetMessage(uint16_t opcode, size_t size)
 {
@@ -158,10 +161,7 @@ TEST_F(Plover, RequestStatusAsksForSwitchStatusThenPolls)
     node->RequestStatus();
     ASSERT_EQ(sockets.tarnet.sent.size(), 2u);
     EXPECT_EQ(sockets.tarnet.sent[0].host, SWITCH_HOST);
-    EXPECT_BYTES(sockets.tarnet.sent[0].bytes,
-                 Bytes({0x00, 0x36, 0x93, 0x16,  // magic
-                        0x00, 0x01,              // version
-                        0x00, 0x41}));           // opcode GetSwitchStatus
+    EXPECT_BYTES(sockets.tarnet.sent[0].bytes, GET_SWITCH_STATUS);
     EXPECT_BYTES(sockets.tarnet.sent[1].bytes,
                  Bytes({0x00, 0x36, 0x93, 0x16,  // magic
                         0x00, 0x01,              // version
@@ -201,10 +201,7 @@ TEST_F(Plover, PollReplySetsIdAndNameAndAsksForStatus)
     EXPECT_EQ(node->m_deviceName, "Switch-7");
     ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
     EXPECT_EQ(sockets.tarnet.sent[0].host, SWITCH_HOST);
-    EXPECT_BYTES(sockets.tarnet.sent[0].bytes,
-                 Bytes({0x00, 0x36, 0x93, 0x16,  // magic
-                        0x00, 0x01,              // version
-                        0x00, 0x41}));           // opcode GetSwitchStatus
+    EXPECT_BYTES(sockets.tarnet.sent[0].bytes, GET_SWITCH_STATUS);
 }
 
 TEST_F(Plover, SettingsCarryNodeFieldsAndEveryPortEntry)
@@ -361,10 +358,7 @@ TEST_F(Condor, PollReplyIsAnsweredWithGetSwitchStatus)
     Receive(PollReply(10));
     ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
     EXPECT_EQ(sockets.tarnet.sent[0].host, SWITCH_HOST);
-    EXPECT_BYTES(sockets.tarnet.sent[0].bytes,
-                 Bytes({0x00, 0x36, 0x93, 0x16,  // magic
-                        0x00, 0x01,              // version
-                        0x00, 0x41}));           // opcode GetSwitchStatus
+    EXPECT_BYTES(sockets.tarnet.sent[0].bytes, GET_SWITCH_STATUS);
 }
 
 TEST_F(Condor, PortCountBeyondTheMessageIsCutAndKept)
