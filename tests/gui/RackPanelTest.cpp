@@ -114,7 +114,7 @@ TEST_F(Rack, HeartbeatPollsOnceASecondWhileScanningAndTicksEveryDevice)
 {
     rkBaseNode* node = Add(145);
     node->OnPollReply();
-    wxTimerEvent tick;
+    wxTimerEvent tick(rack->m_timer);
     for (int i = 0; i < 40; ++i)
         rack->OnTimer(tick);
     // Two seconds: two polls of two datagrams each to the limited broadcast.

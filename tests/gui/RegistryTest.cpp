@@ -93,12 +93,13 @@ TEST_F(Registry, EachModelCodeCreatesItsClass)
         {0x0111, typeid(rkFinch)}, {0x0203, typeid(rkKite)},  {0x0318, typeid(rkPlover)},
         {0x0319, typeid(rkCondor)}, {0x2024, typeid(rkCondor)}, {0x300E, typeid(rkPetrel)},
     };
-    uint16_t deviceId = 1;
+    uint16_t deviceId = 0;
     for (const auto& [model, type] : table)
     {
         SCOPED_TRACE(model);
-        Update(PollReply(model, deviceId++, 0x0A4D0000 + deviceId, "dev"));
-        ASSERT_EQ(Nodes().size(), size_t(deviceId - 1));
+        ++deviceId;
+        Update(PollReply(model, deviceId, 0x0A4D0000 + deviceId, "dev"));
+        ASSERT_EQ(Nodes().size(), size_t(deviceId));
         rkBaseNode* node = Nodes().back();
         EXPECT_EQ(std::type_index(typeid(*node)), type);
         EXPECT_EQ(node->m_net.model, model);

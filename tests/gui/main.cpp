@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
 
@@ -34,6 +36,9 @@ int main(int argc, char** argv)
     if (!wxEntryStart(one, argv))
         return 2;
     wxSetAssertHandler(FailOnAssert);
+    // Log messages go to stderr: a log dialog would wait for a click that never comes.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxImage::AddHandler(new wxPNGHandler);
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

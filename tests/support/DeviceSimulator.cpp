@@ -1,0 +1,70 @@
+#include "support/DeviceSimulator.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <vector>
+
+namespace
+{
+// The value of every "ip=" field of the rack text.
+std::vector<std::string> RackAddresses(const std::string& rack)
+{
+    std::vector<std::string> addresses;
+    const std::string key = "ip=";
+    for (size_t at = rack.find(key); at != std::string::npos; at = rack.find(key, at + 1))
+    {
+        const size_t start = at + key.size();
+        addresses.push_back(rack.substr(start, rack.find_first_not_of("0123456789.", start) - start));
+    }
+    return addresses;
+}
+} // namespace
+
+DeviceSimulator::DeviceSimulator(const PeerNamespace& peer, const std::string& rack)
+{
+    if (!peer.ok())
+        return;
+    for (const std::string& address : RackAddresses(rack))
+        if (!RunCommand(peer.Exec() + "ip addr add " + address + "/24 brd + dev " +
+                        peer.peerInterface()))
+            return;
+    m_rackPath = "/tmp/pd-rack-" + std::to_string(getpid()) + "-" + peer.name();
+    std::ofstream(m_rackPath) << rack;
+
+    const int peerNamespace = open(("/run/netns/" + peer.name()).c_str(), O_RDONLY);
+    if (peerNamespace < 0)
+        return;
+    m_pid = fork();
+    if (m_pid == 0)
+    {
+        // The simulator lives in the peer namespace: it must never share ours.
+        if (setns(peerNamespace, CLONE_NEWNET) != 0)
+            _exit(127);
+        execl(PATCHDESK_DEVSIM, PATCHDESK_DEVSIM, "--manage-addresses", "--rack",
+              m_rackPath.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(peerNamespace);
+}
+
+DeviceSimulator::~DeviceSimulator()
+{
+    if (m_pid > 0)
+    {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    if (!m_rackPath.empty())
+        unlink(m_rackPath.c_str());
+}
+
+void DeviceSimulator::ToggleSilence()
+{
+    if (m_pid > 0)
+        kill(m_pid, SIGUSR1);
+}
