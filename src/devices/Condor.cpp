@@ -175,7 +175,10 @@ void rkCondor::OnDmxPortStatus(const uint8_t* data, int length, bool reply)
     if (!reply || m_queryStep != QUERY_PORTS || !DmxPortMsg::IsComplete(data, length))
         return;
     OnPortStatus(data, length);
-    AdvancePortWalk();
+    // Requests are repeated on every tick, so a second reply for a port already passed
+    // may arrive; only the reply for the port asked moves the walk on.
+    if (data[DmxPortMsg::PORT_NUMBER] == m_queryIndex)
+        AdvancePortWalk();
 }
 
 void rkCondor::ApplyModuleTable(const uint8_t* data)

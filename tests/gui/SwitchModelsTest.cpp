@@ -412,6 +412,19 @@ TEST_F(Condor, StatusCreatesTheModuleAndWalksItsPorts)
     EXPECT_EQ(node->m_queryIndex, -1);
 }
 
+TEST_F(Condor, RepeatedReplyForAPassedPortDoesNotMoveTheWalk)
+{
+    node->StartQuery();
+    Receive(ModularStatus({2}));
+    Receive(PortStatusReply(16));
+    Receive(PortStatusReply(16));  // answer to a repeated request
+    EXPECT_EQ(node->m_queryStep, QUERY_PORTS);
+    EXPECT_EQ(node->m_queryIndex, 17);
+    Receive(PortStatusReply(17));
+    EXPECT_EQ(node->m_modules[0]->m_dmxPorts[1]->m_direction, rkDMXPort::DIRECTION_INPUT);
+    EXPECT_EQ(node->m_queryStep, QUERY_IDLE);
+}
+
 TEST_F(Condor, WalkGoesOnToTheNextFilledSlot)
 {
     node->StartQuery();
