@@ -89,6 +89,12 @@ rkMainFrame::~rkMainFrame()
     delete g_tarnetSocket;
     delete g_artNetSocket;
     delete g_updateSocket;
+    // Nothing may reach a window or socket that is gone.
+    g_tarnetSocket = nullptr;
+    g_artNetSocket = nullptr;
+    g_updateSocket = nullptr;
+    if (g_mainFrame == this)
+        g_mainFrame = nullptr;
 }
 
 bool rkMainFrame::OpenSockets()

@@ -10,6 +10,6 @@
 // the datagram.
 wxString ReadWireText(const uint8_t* data, size_t length, size_t offset, size_t fieldSize);
 
-// The first bytes of the text's UTF-8 form, cut to maxBytes; the caller's buffer is
-// zeroed, so the rest of the field stays 0.
+// The first bytes of the text's UTF-8 form, cut to maxBytes at a character boundary;
+// the caller's buffer is zeroed, so the rest of the field stays 0.
 void WriteWireText(uint8_t* data, size_t offset, size_t maxBytes, const wxString& text);
