@@ -30,8 +30,16 @@ wxColour CaptionGreyColour()
     return wxColour(150, 150, 150, 255);
 }
 
+wxFont CanvasFont(int points, wxFontWeight weight)
+{
+    // The toolkit turns points into pixels at 96 per inch; the canvas wants 72.
+    constexpr double POINTS_PER_PIXEL = 72.0 / 96.0;
+    wxFont font(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
+    font.SetFractionalPointSize(points * POINTS_PER_PIXEL);
+    return font;
+}
+
 wxFont ControlFont()
 {
-    return wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false,
-                  wxEmptyString, wxFONTENCODING_DEFAULT);
+    return CanvasFont(12);
 }

@@ -1,5 +1,6 @@
 #include "devices/BadgeLabel.h"
 
+#include "common/Colours.h"
 #include "common/Pictures.h"
 
 #include <wx/graphics.h>
@@ -11,6 +12,6 @@ rkBadgeLabel::rkBadgeLabel() : m_badgeImage(GetBadgeImage()), m_badge(m_badgeIma
 void rkBadgeLabel::Draw(wxGraphicsContext* gc, const wxString& productName) const
 {
     gc->DrawBitmap(m_badge, 0, -40, 91, 46);
-    gc->SetFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD), *wxWHITE);
+    gc->SetFont(CanvasFont(9), *wxWHITE);
     gc->DrawText(productName, 3, 10);
 }

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "app/RackPanel.h"
+#include "common/Colours.h"
 #include "common/Pictures.h"
 #include "devices/CanvasUIControl.h"
 #include "devices/DeviceMessages.h"
@@ -32,7 +33,7 @@ constexpr uint8_t REPLY_HIGH_BYTE = 0x80;
 
 wxFont LargeBoldFont()
 {
-    return wxFont(20, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+    return CanvasFont(20);
 }
 
 wxColour VeilColour()
@@ -62,8 +63,7 @@ rkBaseNode::rkBaseNode(rkCanvasControl* parent, int dmxPortCount, int switchPort
     AddChild(m_ethernetPort2);
     m_summary = new rkCanvasUIControl(this);
     AddChild(m_summary);
-    m_font = wxFont(int(9.0 / m_scale), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD,
-                    false, wxEmptyString);
+    m_font = CanvasFont(int(9.0 / m_scale));
 }
 
 rkBaseNode::~rkBaseNode() = default;

@@ -58,7 +58,7 @@ wxString DisplayText(int32_t displayMode, bool compact)
 
 rkCanvasUIControl::rkCanvasUIControl(rkBaseNode* node)
     : rkCanvasButton(node, wxPoint(0, 0), wxSize(40, 20), "Button"), m_node(node),
-      m_font(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD)
+      m_font(CanvasFont(9))
 {
 }
 
@@ -122,7 +122,7 @@ wxSize rkCanvasUIControl::DrawKeysStyle(wxGraphicsContext* gc)
         gc->DrawRectangle(x, 5, 30, 30);
     gc->SetFont(m_font, *wxWHITE);
     gc->DrawText("Setup", 223, 16);
-    gc->SetFont(wxFont(16, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD), *wxWHITE);
+    gc->SetFont(CanvasFont(16), *wxWHITE);
     gc->DrawText("A", 159, 13);
     gc->DrawText("B", 194, 13);
     DrawSettingsCircle(gc, 255, 5);

@@ -1,5 +1,6 @@
 #include "devices/DesktopPicture.h"
 
+#include "common/Colours.h"
 #include "devices/BaseNode.h"
 
 #include <wx/graphics.h>
@@ -52,7 +53,7 @@ void DrawSmallUnitFront(rkBaseNode& node, wxGraphicsContext* gc, const rkDesktop
 void DrawTwoLineLabel(wxGraphicsContext* gc, const wxColour& colour, wxPoint at,
                       const wxString& name)
 {
-    gc->SetFont(wxFont(LABEL_POINTS, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD),
+    gc->SetFont(CanvasFont(LABEL_POINTS),
                 colour);
     gc->DrawText("LinkRay", at.x, at.y);
     gc->DrawText(name, at.x, at.y + LABEL_LINE_HEIGHT);

@@ -1,5 +1,6 @@
 #include "devices/Heron.h"
 
+#include "common/Colours.h"
 #include "devices/ModelLayout.h"
 #include "ports/EthernetPort.h"
 
@@ -19,7 +20,7 @@ rkHeron::rkHeron(rkCanvasControl* parent) : rkBaseNode19Inch(parent, 6, 0)
 
 int rkHeron::DrawFrontLabel(wxGraphicsContext* gc)
 {
-    gc->SetFont(wxFont(20, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD), *wxWHITE);
+    gc->SetFont(CanvasFont(20), *wxWHITE);
     gc->DrawText("LinkRay", 0, -25);
     gc->DrawText("HERON", 0, 0);
     return 0;

@@ -1,5 +1,7 @@
 #include "ports/PortDrawing.h"
 
+#include "common/Colours.h"
+
 #include <wx/brush.h>
 #include <wx/font.h>
 #include <wx/graphics.h>
@@ -36,7 +38,7 @@ void DrawInfoButton(wxGraphicsContext* gc, const wxColour& colour)
 {
     gc->SetPen(wxPen(colour, 1));
     gc->SetBrush(*wxTRANSPARENT_BRUSH);
-    gc->SetFont(wxFont(18, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD), colour);
+    gc->SetFont(CanvasFont(18), colour);
     gc->DrawText("i", 8, 3);
     gc->DrawEllipse(0, 0, 20, 20);
 }
