@@ -21,7 +21,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(lab.ok()) << "lab network could not be built";
+        // The rack's own poll may come back before the first tick teaches the sockets
+        // our addresses; these tests send only what they mean to.
+        g_autoPoll = false;
         ASSERT_TRUE(lab.WaitForAddressTables());
+        RunLoopFor(100);
+        lab.recorder.events.clear();
     }
 
     void TearDown() override
@@ -112,7 +117,6 @@ TEST_F(Sockets, LongDatagramIsCutAndEmptyOneMakesNoEvent)
 
 TEST_F(Sockets, UpdatePollGoesTwiceToLimitedBroadcastAndOnceToTheSubnet)
 {
-    g_autoPoll = false;  // only the poll sent here
     const int peer = PeerSocket(UpdateProtocol::PORT);
     g_updateSocket->SendPoll();
     const std::vector<ReceivedUdp> received = DrainUdp(peer);
