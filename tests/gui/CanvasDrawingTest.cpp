@@ -11,56 +11,19 @@
 #include "common/Controls/CanvasSwitchAndButton.h"
 #include "common/Pictures.h"
 #include "support/CanvasProbe.h"
+#include "support/OffScreen.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/imagpng.h>
-#include <wx/stdpaths.h>
 
 #include <functional>
 #include <memory>
 
 namespace
 {
-const wxColour Background(30, 30, 60);
-
-std::string Rgb(const wxColour& colour)
-{
-    return wxString::Format("%d,%d,%d", colour.Red(), colour.Green(), colour.Blue()).ToStdString();
-}
-
-std::string PixelAt(const wxImage& image, wxPoint at)
-{
-    return Rgb(wxColour(image.GetRed(at.x, at.y), image.GetGreen(at.x, at.y),
-                        image.GetBlue(at.x, at.y)));
-}
-
-// Pixels of exactly this colour inside the rectangle: text is antialiased, but a bold
-// stroke has fully covered pixels in the text colour.
-int CountPixels(const wxImage& image, const wxRect& rect, const wxColour& colour)
-{
-    int count = 0;
-    for (int y = rect.GetTop(); y <= rect.GetBottom(); ++y)
-        for (int x = rect.GetLeft(); x <= rect.GetRight(); ++x)
-            count += PixelAt(image, wxPoint(x, y)) == Rgb(colour);
-    return count;
-}
-
-using Painter = std::function<void(wxGraphicsContext*)>;
-
-wxImage PaintOffScreen(wxSize size, const Painter& paint)
-{
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(wxBrush(Background));
-        dc.Clear();
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-        paint(gc.get());
-    }
-    return bitmap.ConvertToImage();
-}
+const wxColour Background = OffScreenBackground();
 
 wxImage PaintOffScreen(rkCanvasControl& root, wxSize size)
 {
@@ -214,11 +177,7 @@ TEST(CanvasDrawing, StateSheetShowsEveryState)
     sheet.Add(new rkCanvasNumberKeyboard(&sheet.m_root, sheet.Cell(7, 1)), "number keypad");
 
     const wxImage image = sheet.Paint();
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    const wxString path = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()) +
-                          "/../state-sheet.png";
-    EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+    EXPECT_FALSE(SaveBesideTests(image, "../state-sheet.png").empty());
 
     const std::string light = Rgb(LightGreyColour());
     const std::string dark = Rgb(DarkGreyColour());

@@ -15,6 +15,7 @@
 #include "support/DeviceSimulator.h"
 #include "support/EventLoop.h"
 #include "support/LabFrame.h"
+#include "support/OffScreen.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -91,7 +92,7 @@ protected:
         return text;
     }
 
-    // Paints the rack off screen, saves it next to the test binary, returns the pixels.
+    // Paints the rack off screen, saves it beside the tests, returns the pixels.
     wxImage Snapshot(const wxString& name)
     {
         rkRackPanel* rack = lab.frame->GetRackPanel();
@@ -106,7 +107,7 @@ protected:
             delete gc;
         }
         wxImage image = bitmap.ConvertToImage();
-        image.SaveFile(name + ".png", wxBITMAP_TYPE_PNG);
+        SaveBesideTests(image, name + ".png");
         return image;
     }
 

@@ -14,12 +14,11 @@
 #include "devices/Plover.h"
 #include "devices/Robin.h"
 #include "devices/Tern.h"
+#include "support/OffScreen.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
-#include <wx/filename.h>
 #include <wx/graphics.h>
-#include <wx/stdpaths.h>
 
 #include <functional>
 #include <memory>
@@ -27,22 +26,11 @@
 
 namespace
 {
-const wxColour Background(30, 30, 60);
+const wxColour Background = OffScreenBackground();
 const wxColour Black(0, 0, 0);
 const wxColour Slot(70, 70, 70);
 const wxColour TernGrey(200, 200, 200);
 const wxRect BadgeArea(40, 5, 91, 38);  // above the label line
-
-std::string Rgb(const wxColour& colour)
-{
-    return wxString::Format("%d,%d,%d", colour.Red(), colour.Green(), colour.Blue()).ToStdString();
-}
-
-std::string PixelAt(const wxImage& image, wxPoint at)
-{
-    return Rgb(wxColour(image.GetRed(at.x, at.y), image.GetGreen(at.x, at.y),
-                        image.GetBlue(at.x, at.y)));
-}
 
 // Pixels of the badge's brand blue in the area; panels are black, labels white or grey.
 int BrandPixels(const wxImage& image, const wxRect& area)
@@ -59,24 +47,12 @@ wxImage Paint(rkBaseNode& node)
 {
     node.m_hidden = false;
     node.m_linkState = LINK_ALIVE;
-    wxBitmap bitmap(node.m_size.x, node.m_size.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(wxBrush(Background));
-        dc.Clear();
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-        node.Paint(gc.get());
-    }
-    return bitmap.ConvertToImage();
+    return PaintOffScreen(node.m_size, [&node](wxGraphicsContext* gc) { node.Paint(gc); });
 }
 
 void Save(const wxImage& image, const std::string& name)
 {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    const wxString path = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()) + "/model-" +
-                          name + ".png";
-    EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+    EXPECT_FALSE(SaveBesideTests(image, "model-" + name + ".png").empty()) << name;
 }
 
 struct Pixel

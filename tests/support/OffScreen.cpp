@@ -2,7 +2,9 @@
 
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
+#include <wx/filename.h>
 #include <wx/graphics.h>
+#include <wx/stdpaths.h>
 
 #include <memory>
 
@@ -71,4 +73,12 @@ wxRect DrawnBounds(const wxImage& image, const wxRect& within)
         bounds = bounds.IsEmpty() ? wxRect(at, wxSize(1, 1)) : bounds.Union(wxRect(at, wxSize(1, 1)));
     });
     return bounds;
+}
+
+wxString SaveBesideTests(const wxImage& image, const wxString& fileName)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    const wxString path = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()) + "/" + fileName;
+    return image.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : wxString();
 }

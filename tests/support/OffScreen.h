@@ -23,5 +23,8 @@ std::string PixelAt(const wxImage& image, wxPoint at);
 int CountPixels(const wxImage& image, const wxRect& rect, const wxColour& colour);
 // Pixels inside the rectangle that differ from the background.
 int CountDrawn(const wxImage& image, const wxRect& rect);
+// Saves a picture beside the test binaries (whatever the working folder) to be looked
+// at; the path, or an empty text on failure.
+wxString SaveBesideTests(const wxImage& image, const wxString& fileName);
 // The smallest rectangle holding every pixel that differs from the background.
 wxRect DrawnBounds(const wxImage& image, const wxRect& within);
