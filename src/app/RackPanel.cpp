@@ -54,11 +54,9 @@ void rkRackPanel::CollectDevices(rkCanvasControlList& list, bool includeHidden)
 
 std::vector<rkCanvasControl*> rkRackPanel::VisibleDevices()
 {
-    std::vector<rkCanvasControl*> visible;
-    for (rkCanvasControl* device : *m_root->m_children)
-        if (!device->m_hidden)
-            visible.push_back(device);
-    return visible;
+    rkCanvasControlList visible;
+    CollectDevices(visible, false);
+    return std::vector<rkCanvasControl*>(visible.begin(), visible.end());
 }
 
 void rkRackPanel::AddDevice(rkCanvasControl* device)

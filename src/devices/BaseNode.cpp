@@ -268,7 +268,7 @@ void rkBaseNode::SendNetworkSettings()
 {
     g_updateSocket->SendIpConfig(m_net);
     m_net.netChanged = false;
-    (m_ethernetPort2 ? m_ethernetPort2 : m_ethernetPort)->UpdateAddressTexts();
+    m_ethernetPort2->UpdateAddressTexts();
 }
 
 void rkBaseNode::SendNodeSettings()

@@ -114,13 +114,6 @@ void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
 
 namespace
 {
-void UpdateAddressTexts(rkBaseNode& node)
-{
-    rkEthernetPort* port = node.m_ethernetPort ? node.m_ethernetPort : node.m_ethernetPort2;
-    if (port)
-        port->UpdateAddressTexts();
-}
-
 void AddNewNode(rkBaseNode& node, const uint8_t* data, int length, rkRackPanel* rack)
 {
     using namespace UpdatePollReplyMsg;
@@ -170,7 +163,8 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
     net.model = model;
     net.deviceId = deviceId;
     std::memcpy(net.mac, data + MAC, MAC_SIZE);
-    UpdateAddressTexts(*node);
+    // Both Ethernet ports show the node's one configuration.
+    node->m_ethernetPort->UpdateAddressTexts();
     if (previousState == LINK_LOST && node->m_linkState == LINK_ALIVE && node->m_host)
         node->StartQuery();
     if (isNew)

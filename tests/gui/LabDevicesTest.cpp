@@ -16,6 +16,7 @@
 #include "support/EventLoop.h"
 #include "support/LabFrame.h"
 #include "support/OffScreen.h"
+#include "support/RackNodes.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -46,15 +47,7 @@ class LabDevices : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(lab.ok()); }
 
-    std::vector<rkBaseNode*> Nodes()
-    {
-        rkCanvasControlList list;
-        lab.frame->GetRackPanel()->CollectDevices(list, true);
-        std::vector<rkBaseNode*> nodes;
-        for (rkCanvasControl* device : list)
-            nodes.push_back(dynamic_cast<rkBaseNode*>(device));
-        return nodes;
-    }
+    std::vector<rkBaseNode*> Nodes() { return RackNodes(lab.frame->GetRackPanel()); }
 
     rkBaseNode* NodeAt(const char* address)
     {

@@ -154,15 +154,7 @@ TEST(MainFrame, TakenPortShowsOneOopsMutesEverythingAndCloses)
 
     // Nothing leaves the program, not even after its timer has filled the tables.
     g_updateSocket->SendPoll();
-    const bool gone = RunLoopUntil(
-        [frame] {
-            for (const wxWindow* window : wxTopLevelWindows)
-                if (window == frame)
-                    return false;
-            return true;
-        },
-        3000);
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(RunLoopUntil([frame] { return !wxTopLevelWindows.Find(frame); }, 3000));
     EXPECT_TRUE(DrainUdp(listener).empty());
     close(listener);
     close(holder);

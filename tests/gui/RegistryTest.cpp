@@ -17,6 +17,7 @@
 #include "devices/Tern.h"
 #include "support/Bytes.h"
 #include "support/CapturedSockets.h"
+#include "support/RackNodes.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -69,15 +70,7 @@ protected:
         OnUpdateDatagram(reply.data(), static_cast<int>(reply.size()), sender, rack);
     }
 
-    std::vector<rkBaseNode*> Nodes()
-    {
-        rkCanvasControlList list;
-        rack->CollectDevices(list, true);
-        std::vector<rkBaseNode*> nodes;
-        for (rkCanvasControl* device : list)
-            nodes.push_back(dynamic_cast<rkBaseNode*>(device));
-        return nodes;
-    }
+    std::vector<rkBaseNode*> Nodes() { return RackNodes(rack); }
 
     CapturedSockets sockets;
     wxFrame* frame;

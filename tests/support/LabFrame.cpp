@@ -19,17 +19,6 @@ void NetEventRecorder::OnNet(ntBaseNetEvent& event)
     event.Skip();  // the frame's own handler still runs
 }
 
-namespace
-{
-bool FrameAlive(const wxWindow* frame)
-{
-    for (const wxWindow* window : wxTopLevelWindows)
-        if (window == frame)
-            return true;
-    return false;
-}
-} // namespace
-
 LabFrame::LabFrame() : m_peer(std::string(LOCAL) + "/24", std::string(PEER) + "/24")
 {
     if (!m_peer.ok())
@@ -41,7 +30,7 @@ LabFrame::LabFrame() : m_peer(std::string(LOCAL) + "/24", std::string(PEER) + "/
 
 LabFrame::~LabFrame()
 {
-    if (frame == nullptr || !FrameAlive(frame))
+    if (frame == nullptr || !wxTopLevelWindows.Find(frame))
         return;
     if (frame->GetEventHandler() == &recorder)
         frame->PopEventHandler();
@@ -58,7 +47,7 @@ bool LabFrame::WaitForAddressTables()
 bool LabFrame::WaitUntilDestroyed()
 {
     const wxWindow* watched = frame;
-    const bool gone = RunLoopUntil([watched] { return !FrameAlive(watched); }, 3000);
+    const bool gone = RunLoopUntil([watched] { return !wxTopLevelWindows.Find(watched); }, 3000);
     if (gone)
         frame = nullptr;
     return gone;
