@@ -183,6 +183,7 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
     m_extraSetting1 = data[EXTRA_SETTING_1];
     m_extraSetting2 = data[EXTRA_SETTING_2];
     m_statusText = ReadWireText(data, length, STATUS_TEXT, STATUS_TEXT_SIZE);
+    m_statusRead = true;
     m_hidden = false;
     RelayoutRack();
     Refresh();
@@ -212,6 +213,7 @@ void rkBaseNode::OnPortStatus(const uint8_t* data, int length)
         if (!port)
             return;
         port->m_direction = rkDMXPort::DIRECTION_DISABLED;
+        port->m_read = true;
         break;
     }
     default:
@@ -240,6 +242,7 @@ void ApplyPortStatus(rkBaseNode& node, const uint8_t* data, int length, int dire
     port->m_direction = direction;
     port->SetFromUniverseCode(universeCode);
     port->m_options = options;
+    port->m_read = true;
 }
 } // namespace
 

@@ -80,6 +80,7 @@ public:
     uint32_t m_extraSetting2 = 0;
     int32_t m_id = 0;
     bool m_pendingChanges = false;
+    bool m_statusRead = false;  // lock and display came from the device, not defaults
     wxBitmap m_warningIcon;
     rkBaseNode* m_host = nullptr;
     wxFont m_font;

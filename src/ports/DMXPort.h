@@ -45,6 +45,7 @@ public:
     int32_t m_universe = 1;  // the protocol's own numbering; -1 with PROTOCOL_NONE
     bool m_inputOnly = false;
     bool m_changed = false;
+    bool m_read = false;     // the device has reported this port; only then may it be sent
     uint32_t m_options = 0;  // echoed to the device, never interpreted
     wxFont m_font;
 

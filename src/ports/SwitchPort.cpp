@@ -134,6 +134,7 @@ bool rkSwitchPort::ReadEntry(const uint8_t* message, int length, int portIndex, 
         m_loopPartner = value;
     else
         m_vlan = value;
+    m_read = true;
     return true;
 }
 

@@ -52,6 +52,7 @@ public:
     int32_t m_portIndex;  // position in the node's m_switchPorts; number = index + 1
     int32_t m_connector = CONNECTOR_RJ45_HOUSED;
     bool m_changed = false;
+    bool m_read = false;  // the switch has reported this port's entry
     wxString m_portText;
     int32_t m_role = ROLE_NORMAL;
     int32_t m_vlan = 1;

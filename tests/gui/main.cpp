@@ -25,10 +25,11 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();  // discovery needs neither X nor a namespace
-    if (InRootNetworkNamespace())
+    if (!InPrivateNetworkNamespace())
     {
         std::fprintf(stderr, "refusing to run: these tests open sockets and must run in a "
-                             "private network namespace (use scripts/test)\n");
+                             "private network namespace holding only loopback "
+                             "(use scripts/test)\n");
         return 3;
     }
     wxApp::SetInstance(new wxApp);

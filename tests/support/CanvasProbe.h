@@ -31,6 +31,7 @@ public:
         m_heard.push_back({sender, where});
         return m_stopsClicks;
     }
+    const rkCanvasControl* EditedControl() const override { return m_edited; }
     int FilterChar(int keyCode) override
     {
         return keyCode == m_filteredKey ? m_filterAnswer : rkCanvasControl::FilterChar(keyCode);
@@ -41,6 +42,7 @@ public:
     int m_filteredKey = -1;  // the one key this probe has an opinion on
     int m_filterAnswer = -1;
     bool* m_deleted = nullptr;
+    const rkCanvasControl* m_edited = nullptr;  // as a dialog: the control it works on
 };
 
 inline wxMouseEvent MouseAt(wxEventType type, int x, int y)

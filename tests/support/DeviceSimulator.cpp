@@ -34,6 +34,7 @@ DeviceSimulator::DeviceSimulator(const PeerNamespace& peer, const std::string& r
                         peer.peerInterface()))
             return;
     m_rackPath = "/tmp/pd-rack-" + std::to_string(getpid()) + "-" + peer.name();
+    m_recordPath = m_rackPath + ".requests";
     std::ofstream(m_rackPath) << rack;
 
     const int peerNamespace = open(("/run/netns/" + peer.name()).c_str(), O_RDONLY);
@@ -46,7 +47,7 @@ DeviceSimulator::DeviceSimulator(const PeerNamespace& peer, const std::string& r
         if (setns(peerNamespace, CLONE_NEWNET) != 0)
             _exit(127);
         execl(PATCHDESK_DEVSIM, PATCHDESK_DEVSIM, "--manage-addresses", "--rack",
-              m_rackPath.c_str(), static_cast<char*>(nullptr));
+              m_rackPath.c_str(), "--record", m_recordPath.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(peerNamespace);
@@ -60,7 +61,35 @@ DeviceSimulator::~DeviceSimulator()
         waitpid(m_pid, nullptr, 0);
     }
     if (!m_rackPath.empty())
+    {
         unlink(m_rackPath.c_str());
+        unlink(m_recordPath.c_str());
+    }
+}
+
+std::vector<SimulatedRequest> DeviceSimulator::Received() const
+{
+    std::vector<SimulatedRequest> requests;
+    std::ifstream file(m_recordPath);
+    SimulatedRequest request;
+    std::string hex;
+    while (file >> request.device >> request.request >> hex)
+    {
+        request.bytes.clear();
+        for (size_t at = 0; at + 1 < hex.size(); at += 2)
+            request.bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(at, 2), nullptr, 16)));
+        requests.push_back(request);
+    }
+    return requests;
+}
+
+std::vector<SimulatedRequest> DeviceSimulator::Received(const std::string& name) const
+{
+    std::vector<SimulatedRequest> named;
+    for (const SimulatedRequest& request : Received())
+        if (request.request == name)
+            named.push_back(request);
+    return named;
 }
 
 void DeviceSimulator::ToggleSilence()

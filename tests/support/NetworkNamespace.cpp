@@ -2,31 +2,48 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <regex>
 
 namespace
 {
-ino_t NamespaceInode(const char* path)
+std::atomic<int> g_nextPeer{0};
+
+// Links this suite makes itself (PeerNamespace below); one left by a test that died
+// mid-run is no sign of a real network.
+bool IsOwnTestLink(const std::string& name)
 {
-    struct stat info {};
-    return stat(path, &info) == 0 ? info.st_ino : 0;
+    return std::regex_match(name, std::regex("pdl[0-9]+x[0-9]+"));
 }
 
-std::atomic<int> g_nextPeer{0};
+// A namespace fresh from `unshare --net` holds loopback only. Comparing with pid 1's
+// namespace cannot work here: /proc/1/ns/net is unreadable, even to root.
+bool HoldsOnlyLoopbackAndTestLinks()
+{
+    struct if_nameindex* interfaces = if_nameindex();
+    if (!interfaces)
+        return false;
+    bool onlyOurs = true;
+    for (struct if_nameindex* it = interfaces; it->if_index != 0; ++it)
+        if (std::string(it->if_name) != "lo" && !IsOwnTestLink(it->if_name))
+            onlyOurs = false;
+    if_freenameindex(interfaces);
+    return onlyOurs;
+}
 } // namespace
 
-bool InRootNetworkNamespace()
+bool InPrivateNetworkNamespace()
 {
-    const ino_t own = NamespaceInode("/proc/self/ns/net");
-    const ino_t init = NamespaceInode("/proc/1/ns/net");
-    return own == 0 || own == init;
+    // Decided once, before any test adds links of its own.
+    static const bool isPrivate = HoldsOnlyLoopbackAndTestLinks();
+    return isPrivate;
 }
 
 bool RunCommand(const std::string& command)
@@ -37,7 +54,7 @@ bool RunCommand(const std::string& command)
 PeerNamespace::PeerNamespace(const std::string& localCidr, const std::string& peerCidr)
 {
     // Never build links in the machine's real namespace.
-    if (InRootNetworkNamespace())
+    if (!InPrivateNetworkNamespace())
         return;
     const std::string tag = std::to_string(getpid()) + "x" + std::to_string(g_nextPeer++);
     m_name = "pdpeer" + tag;

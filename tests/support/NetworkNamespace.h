@@ -5,9 +5,10 @@
 
 #include <string>
 
-// True when this process shares its network namespace with pid 1, i.e. the machine's
-// real network. Socket tests refuse to run there.
-bool InRootNetworkNamespace();
+// True only when this process can show it sits in a private network namespace: at its
+// first call the namespace held no interface but loopback (and links of this suite).
+// Anything else, the machine's real network included, is refused.
+bool InPrivateNetworkNamespace();
 
 // Runs a shell command; true on exit status 0.
 bool RunCommand(const std::string& command);

@@ -346,3 +346,40 @@ TEST(CanvasDialog, DeletedDialogTakesTheFocusWithIt)
     EXPECT_EQ(tree.root.m_focus, nullptr);
     tree.root.OnChar('2');  // must reach nothing
 }
+
+TEST(CanvasDialog, ClosesWhenWhatItEditsIsDeleted)
+{
+    struct Case
+    {
+        const char* name;
+        bool deleteNode;  // the port's parent, or the port alone
+    };
+    for (const Case& c : {Case{"port deleted", false}, Case{"its node deleted", true}})
+    {
+        SCOPED_TRACE(c.name);
+        Tree tree;
+        rkCanvasProbe* node = new rkCanvasProbe(&tree.root, wxPoint(0, 0), wxSize(100, 100));
+        rkCanvasProbe* port = new rkCanvasProbe(node, wxPoint(10, 10), wxSize(10, 10));
+        rkCanvasProbe* other = new rkCanvasProbe(&tree.root, wxPoint(0, 200), wxSize(10, 10));
+        bool dialogDeleted = false;
+        rkCanvasProbe* dialog = NewDialog(&tree.root, wxSize(100, 60), &dialogDeleted);
+        dialog->m_edited = port;
+        rkCanvasTextControl* field =
+            new rkCanvasTextControl(dialog, "1", wxPoint(0, 0), wxSize(50, 20));
+        dialog->AddChild(field);
+        tree.root.ShowDialog(dialog);
+        tree.root.SetFocusTo(field);
+
+        tree.root.m_children->DeleteObject(other);
+        delete other;
+        EXPECT_EQ(tree.root.m_dialog, dialog) << "an unrelated control keeps it open";
+
+        rkCanvasControl* doomed = c.deleteNode ? static_cast<rkCanvasControl*>(node) : port;
+        doomed->m_parent->m_children->DeleteObject(doomed);
+        delete doomed;
+        EXPECT_EQ(tree.root.m_dialog, nullptr);
+        EXPECT_EQ(tree.root.m_focus, nullptr);
+        EXPECT_FALSE(dialogDeleted) << "deleted later, never under its own code";
+        tree.root.OnChar('2');  // must reach nothing
+    }
+}

@@ -41,6 +41,7 @@ rkCanvasControl::~rkCanvasControl()
     // owner forgot ClearFocus; the next key would reach freed memory.
     if (m_focused)
         ClearFocus();
+    CloseDialogEditingThis();
     while (rkCanvasControlList::compatibility_iterator node = m_children->GetFirst())
     {
         rkCanvasControl* child = node->GetData();
@@ -289,8 +290,33 @@ void rkCanvasControl::ResetMouseStates()
         child->ResetMouseStates();
 }
 
+const rkCanvasControl* rkCanvasControl::EditedControl() const
+{
+    return nullptr;
+}
+
+bool rkCanvasControl::IsAncestorOf(const rkCanvasControl* control) const
+{
+    for (; control; control = control->m_parent)
+        if (control == this)
+            return true;
+    return false;
+}
+
+void rkCanvasControl::CloseDialogEditingThis()
+{
+    if (!m_parent)
+        return;
+    rkCanvasControl* root = GetRoot();
+    if (root->m_dialog && IsAncestorOf(root->m_dialog->EditedControl()))
+        root->CloseDialog();
+}
+
 void rkCanvasControl::RetireDialog()
 {
+    // Keys must not reach a field of a dialog that no longer shows.
+    if (m_dialog->IsAncestorOf(m_focus))
+        ClearFocus();
     delete m_closedDialog;
     m_closedDialog = m_dialog;
     m_dialog = nullptr;

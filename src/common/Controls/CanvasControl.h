@@ -46,6 +46,9 @@ public:
     // -1 no opinion, 0 the key must not be inserted, anything else insert it.
     virtual int FilterChar(int keyCode);
     virtual bool HitTest(wxPoint point, wxSize size);
+    // A dialog names the control it edits; the dialog closes when that control or one
+    // of its ancestors is deleted, so it never works on freed memory.
+    virtual const rkCanvasControl* EditedControl() const;
 
     void AddChild(rkCanvasControl* child);
     rkCanvasControl* GetRoot();
@@ -95,4 +98,6 @@ private:
     void SetMouseState(int state);
     void ResetMouseStates();
     void RetireDialog();
+    void CloseDialogEditingThis();
+    bool IsAncestorOf(const rkCanvasControl* control) const;
 };

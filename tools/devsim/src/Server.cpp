@@ -67,6 +67,13 @@ bool Server::Open(std::string& error)
             return false;
         }
     }
+    if (!m_options.recordPath.empty()) {
+        m_record = std::fopen(m_options.recordPath.c_str(), "w");
+        if (!m_record) {
+            error = "cannot write " + m_options.recordPath + ": " + std::strerror(errno);
+            return false;
+        }
+    }
     for (Endpoint& endpoint : m_endpoints)
         OpenDeviceSockets(endpoint, endpoint.device.State().ip);
     return true;
@@ -117,6 +124,21 @@ void Server::Log(const std::string& line) const
     }
 }
 
+// "<device address> <request> <hex bytes>", flushed at once so a reader sees every
+// request that was answered.
+void Server::Record(const Device& device, const std::string& request, const Bytes& bytes) const
+{
+    if (!m_record)
+        return;
+    // The request's name only: its first word; what follows is for the verbose log.
+    const std::string name = request.substr(0, request.find(' '));
+    std::fprintf(m_record, "%s %s ", FormatIpv4(device.State().ip).c_str(), name.c_str());
+    for (uint8_t byte : bytes)
+        std::fprintf(m_record, "%02x", byte);
+    std::fputc('\n', m_record);
+    std::fflush(m_record);
+}
+
 bool Server::Deliver(size_t index, Protocol protocol, const Datagram& datagram)
 {
     Endpoint& endpoint = m_endpoints[index];
@@ -129,6 +151,8 @@ bool Server::Deliver(size_t index, Protocol protocol, const Datagram& datagram)
     const Response response = endpoint.device.Handle(protocol, ByteReader(datagram.bytes));
     if (response.request.empty())
         return false;
+    if (!response.ignored)
+        Record(endpoint.device, response.request, datagram.bytes);
     Log("rx " + response.request + where + (response.ignored ? " (ignored: fault)" : ""));
     if (response.moved) {
         std::fprintf(stderr, "devsim: %s moved from %s\n", endpoint.device.Label().c_str(), FormatIpv4(oldIp).c_str());

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct ServerOptions {
     bool verbose = false;
     bool manageAddresses = false;
     int silentAfterMs = -1;  // -1: never fall silent by itself
+    std::string recordPath;  // every request a device takes, one line each; empty: none
 };
 
 class Server {
@@ -55,6 +57,7 @@ private:
     void UpdateSilence();
     int MillisecondsToNextEvent() const;
     void Log(const std::string& line) const;
+    void Record(const Device& device, const std::string& request, const Bytes& bytes) const;
 
     ServerOptions m_options;
     std::vector<Endpoint> m_endpoints;
@@ -64,6 +67,7 @@ private:
     Clock::time_point m_start;
     bool m_silent = false;
     bool m_silentAfterDone = false;
+    std::FILE* m_record = nullptr;
 };
 
 }  // namespace devsim

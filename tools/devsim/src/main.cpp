@@ -19,6 +19,7 @@ const char kUsage[] =
     "  --manage-addresses   add device addresses missing from the interfaces with `ip addr add`\n"
     "                       (and remove them on exit)\n"
     "  --check              print the parsed devices and exit without opening sockets\n"
+    "  --record FILE        write every request a device takes to FILE: address, name, hex bytes\n"
     "  -v, --verbose        one line per request received and per reply sent\n"
     "SIGUSR1 toggles silence of all devices; SIGTERM and SIGINT end the simulator.\n"
     "Rack fields: model ip mask name devid id mac dhcp lock display status extra1 extra2 artname\n"
@@ -52,6 +53,8 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             options.devices.push_back(std::move(state));
+        } else if (argument == "--record" && hasValue) {
+            options.server.recordPath = argv[++i];
         } else if (argument == "--silent-after" && hasValue) {
             char* end = nullptr;
             options.server.silentAfterMs = static_cast<int>(std::strtol(argv[++i], &end, 10));
