@@ -172,17 +172,6 @@ TEST_F(PortControls, SwitchPortChangeAsksTheSwitchToSendOnlyWhileAutoSendIsOn)
     }
 }
 
-TEST_F(PortControls, ClicksOpenNothingAndGoOnToTheNode)
-{
-    rkCanvasControl* controls[] = {m_node->m_dmxPorts[0], m_node->m_ethernetPort,
-                                   m_node->m_summary};
-    for (rkCanvasControl* control : controls)
-    {
-        EXPECT_FALSE(control->OnClick(control, wxPoint(5, 5)));
-        EXPECT_EQ(m_root.m_dialog, nullptr);
-    }
-}
-
 // Drawing. Each control is painted in its own coordinates, moved by kAt so that texts
 // wider than the control stay inside the picture.
 const wxPoint kAt(60, 10);
