@@ -20,6 +20,7 @@
 #include <wx/graphics.h>
 #include <wx/pen.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -147,9 +148,16 @@ wxSize rkBaseNode::DrawBack(wxGraphicsContext*)
 
 void rkBaseNode::StartQuery()
 {
-    m_queryStep = QUERY_STATUS;
-    m_queryIndex = 0;
+    BeginQueryStep(QUERY_STATUS, 0);
+}
+
+void rkBaseNode::BeginQueryStep(int step, int index)
+{
+    m_queryStep = step;
+    m_queryIndex = index;
     m_queryRetries = QUERY_RETRIES;
+    m_stalledMs = 0;
+    m_resumePauseMs = FIRST_RESUME_PAUSE_MS;
 }
 
 void rkBaseNode::RequestStatus()
@@ -177,9 +185,13 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
     using namespace NodeStatusMsg;
     if (length < static_cast<int>(MIN_SIZE))
         return;
-    if (data[LOCK] != 0)
-        m_locked = data[LOCK] != 1;
-    m_displayMode = data[DISPLAY_MODE];
+    // The user's held (unsent) choices are kept; a re-read must not undo them silently.
+    if (!m_summary->m_changed)
+    {
+        if (data[LOCK] != 0)
+            m_locked = data[LOCK] != 1;
+        m_displayMode = data[DISPLAY_MODE];
+    }
     m_extraSetting1 = data[EXTRA_SETTING_1];
     m_extraSetting2 = data[EXTRA_SETTING_2];
     m_statusText = ReadWireText(data, length, STATUS_TEXT, STATUS_TEXT_SIZE);
@@ -212,7 +224,8 @@ void rkBaseNode::OnPortStatus(const uint8_t* data, int length)
         rkDMXPort* port = GetDmxPort(data[DmxPortMsg::PORT_NUMBER]);
         if (!port)
             return;
-        port->m_direction = rkDMXPort::DIRECTION_DISABLED;
+        if (!port->m_changed)
+            port->m_direction = rkDMXPort::DIRECTION_DISABLED;
         port->m_read = true;
         break;
     }
@@ -239,10 +252,13 @@ void ApplyPortStatus(rkBaseNode& node, const uint8_t* data, int length, int dire
     rkDMXPort* port = node.GetDmxPort(portNumber);
     if (!port)
         return;
+    port->m_read = true;
+    // A held (unsent) change is the user's; the device's report must not undo it.
+    if (port->m_changed)
+        return;
     port->m_direction = direction;
     port->SetFromUniverseCode(universeCode);
     port->m_options = options;
-    port->m_read = true;
 }
 } // namespace
 
@@ -277,6 +293,9 @@ void rkBaseNode::SendNetworkSettings()
 void rkBaseNode::SendNodeSettings()
 {
     using namespace SetNodeSettingsMsg;
+    // Unread lock and display would go out as defaults: a locked device unlocked.
+    if (!m_statusRead)
+        return;
     uint8_t message[SIZE] = {};
     WriteU16Be(message, Tarnet::OPCODE_OFFSET, Tarnet::OP_SET_NODE_SETTINGS);
     WriteWireText(message, DEVICE_NAME, DEVICE_NAME_MAX, m_deviceName);
@@ -291,6 +310,9 @@ void rkBaseNode::SendNodeSettings()
 void rkBaseNode::SendPortSettings(rkDMXPort* port)
 {
     using namespace DmxPortMsg;
+    // An unread port would go out Disabled and black out its output.
+    if (!port->m_read)
+        return;
     std::printf("Program Port %X\n", port->m_portIndex);
     const bool input = port->m_direction == rkDMXPort::DIRECTION_INPUT;
     uint8_t message[OUTPUT_SIZE] = {};
@@ -326,10 +348,7 @@ void rkBaseNode::AdvancePortQuery(int portNumber)
 {
     const int next = portNumber - m_portBase + 1;
     if (next < m_dmxPortCount)
-    {
-        m_queryIndex = next;
-        m_queryRetries = QUERY_RETRIES;
-    }
+        BeginQueryStep(QUERY_PORTS, next);
     else
         m_queryStep = QUERY_ARTNET;
 }
@@ -349,11 +368,7 @@ void rkBaseNode::OnTarnetMessage(const uint8_t* data, int length)
             return;
         OnNodeStatus(data, length);
         if (reply && m_queryStep == QUERY_STATUS)
-        {
-            m_queryStep = QUERY_PORTS;
-            m_queryIndex = 0;
-            m_queryRetries = QUERY_RETRIES;
-        }
+            BeginQueryStep(QUERY_PORTS, 0);
         break;
     case Tarnet::OP_GET_DMX_PORT_STATUS & 0xFF:
         if (!DmxPortMsg::IsComplete(data, length))
@@ -380,7 +395,11 @@ void rkBaseNode::Tick(int elapsedMs)
         }
     }
     if (m_queryRetries == 0)
+    {
+        if (m_queryStep != QUERY_IDLE)
+            m_stalledMs = std::min(m_stalledMs + elapsedMs, MAX_RESUME_PAUSE_MS);
         return;
+    }
     --m_queryRetries;
     switch (m_queryStep)
     {
@@ -424,4 +443,11 @@ void rkBaseNode::OnPollReply()
     m_aliveMs = ALIVE_MS;
     if (m_linkState != LINK_HOSTED)
         m_linkState = LINK_ALIVE;
+    // A burst of loss or a late-starting device must not leave the node half-read for
+    // good; growing pauses keep a device that never answers from being flooded.
+    if (m_queryStep == QUERY_IDLE || m_queryRetries > 0 || m_stalledMs < m_resumePauseMs)
+        return;
+    m_queryRetries = QUERY_RETRIES;
+    m_stalledMs = 0;
+    m_resumePauseMs = std::min(m_resumePauseMs * 2, MAX_RESUME_PAUSE_MS);
 }

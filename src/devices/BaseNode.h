@@ -36,6 +36,10 @@ class rkBaseNode : public rkCanvasControl
 public:
     static constexpr int ALIVE_MS = 5000;
     static constexpr int QUERY_RETRIES = 6;
+    // A read-back whose retries ran out waits this long before a poll reply resumes it,
+    // doubling each time up to the maximum.
+    static constexpr int FIRST_RESUME_PAUSE_MS = 1000;
+    static constexpr int MAX_RESUME_PAUSE_MS = 60000;
 
     rkBaseNode(rkCanvasControl* parent, int dmxPortCount, int switchPortCount);
     ~rkBaseNode() override;
@@ -64,6 +68,7 @@ public:
     virtual rkDMXPort* GetDmxPort(int portNumber);
     virtual void SetPortNumbers(int first);
     virtual int DrawFrontLabel(wxGraphicsContext* gc);
+    // Reloads the liveness and resumes a stalled read-back once its pause is over.
     virtual void OnPollReply();
 
     // Sends the IP configuration and commits the user's values; leaves m_pendingChanges.
@@ -99,10 +104,14 @@ public:
     int32_t m_queryRetries = 0;
     int32_t m_aliveMs = 0;
     int32_t m_portBase = 0;
+    int32_t m_stalledMs = 0;  // time since the current step's retries ran out
+    int32_t m_resumePauseMs = FIRST_RESUME_PAUSE_MS;
 
 protected:
     // After a reply for port number p: the next port, or the Art-Net step after the last.
     void AdvancePortQuery(int portNumber);
+    // A step that got its answer: the next one starts with full retries and short pauses.
+    void BeginQueryStep(int step, int index);
     // Asks the rack to lay out again (a hidden model may just have appeared).
     void RelayoutRack();
 

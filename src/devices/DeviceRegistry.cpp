@@ -150,6 +150,7 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
         return;
 
     const int previousState = node->m_linkState;
+    const uint32_t previousIp = node->m_net.ip;
     node->OnPollReply();
     NodeNetConfig& net = node->m_net;
     net.mask = mask;
@@ -165,7 +166,9 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
     std::memcpy(net.mac, data + MAC, MAC_SIZE);
     // Both Ethernet ports show the node's one configuration.
     node->m_ethernetPort->UpdateAddressTexts();
-    if (previousState == LINK_LOST && node->m_linkState == LINK_ALIVE && node->m_host)
+    // What was read before may no longer hold: read the node again.
+    const bool cameBack = previousState == LINK_LOST && node->m_linkState == LINK_ALIVE;
+    if (!isNew && (cameBack || net.ip != previousIp))
         node->StartQuery();
     if (isNew)
         AddNewNode(*node, data, length, rack);

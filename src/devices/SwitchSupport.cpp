@@ -48,17 +48,27 @@ bool ReadCompleteStatus(const rkBaseNode& node, const uint8_t* data, int length,
 void ApplySwitchStatus(rkBaseNode& node, const SwitchMsg::Fields& fields, const uint8_t* data,
                        int length, const SwitchMsg::Form& form)
 {
-    node.m_deviceName = fields.deviceName;
-    node.m_locked = fields.locked;
-    node.m_displayMode = fields.displayMode;
+    // The user's held (unsent) choices are kept; a re-read must not undo them silently.
+    if (!node.m_summary->m_changed)
+    {
+        node.m_deviceName = fields.deviceName;
+        node.m_locked = fields.locked;
+        node.m_displayMode = fields.displayMode;
+    }
     node.m_statusText = fields.statusText;
+    node.m_statusRead = true;
     for (int i = 0; i < fields.entryCount; ++i)
-        node.m_switchPorts[i]->ReadEntry(data, length, i, form.entrySize);
+        if (!node.m_switchPorts[i]->m_changed)
+            node.m_switchPorts[i]->ReadEntry(data, length, i, form.entrySize);
 }
 
 void SendSwitchSettingsOf(rkBaseNode& node, const SwitchMsg::Form& form, uint16_t switchMode,
                           uint8_t optionA, uint8_t optionB)
 {
+    // Every port's entry, the name and the lock go out together: unread, they would be
+    // defaults pushed onto the switch.
+    if (!node.m_statusRead)
+        return;
     node.m_pendingChanges = false;
     node.m_summary->m_changed = false;
     SwitchMsg::Fields fields;

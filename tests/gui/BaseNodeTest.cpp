@@ -323,6 +323,7 @@ TEST_F(Node, SendPortSettingsInEachForm)
         port->m_universe = 0x1F;
         port->m_options = 0xCAFEBABE;
         port->m_changed = true;
+        port->m_read = true;
         node->SendPortSettings(port);
         ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
         EXPECT_BYTES(sockets.tarnet.sent[0].bytes, c.expected);
@@ -339,6 +340,7 @@ TEST_F(Node, SendNodeSettingsCutsTheNameTo17Bytes)
     node->m_extraSetting1 = 0x12;
     node->m_extraSetting2 = 0x34;
     node->m_summary->m_changed = true;
+    node->m_statusRead = true;
     node->SendNodeSettings();
     ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
     Bytes expected(222, 0);
@@ -354,13 +356,19 @@ TEST_F(Node, SendNodeSettingsCutsTheNameTo17Bytes)
     EXPECT_FALSE(node->m_summary->m_changed);
 }
 
-TEST_F(Node, SendAllSettingsSendsEverythingInOrderButNotForAModule)
+TEST_F(Node, SendAllSettingsSendsWhatWasReadInOrderButNotForAModule)
 {
     node->m_pendingChanges = true;
     node->m_net.newIp = 0x0A4D0063;
     sockets.update.m_broadcastTexts = Strings({"10.77.0.255"});
+    Receive(NodeStatus(2, 5, "ok"));
+    Receive(PortStatus(0, 2, 0x0201, 0));
+    Receive(PortStatus(2, 1, 0x0305, 0));
     node->SendAllSettings();
-    EXPECT_EQ(SentOpcodes(), (std::vector<uint16_t>{0x0020, 0x0030, 0x0030, 0x0030}));
+    // Port 1 was never reported: sending it would switch it off.
+    EXPECT_EQ(SentOpcodes(), (std::vector<uint16_t>{0x0020, 0x0030, 0x0030}));
+    EXPECT_EQ(sockets.tarnet.sent[1].bytes[8], 0);
+    EXPECT_EQ(sockets.tarnet.sent[2].bytes[8], 2);
     ASSERT_EQ(sockets.update.sent.size(), 1u);
     EXPECT_EQ(sockets.update.sent[0].bytes[5], 0x88);  // SetIpConfig
     EXPECT_EQ(node->m_net.ip, 0x0A4D0063u);
@@ -378,4 +386,77 @@ TEST_F(Node, SendAllSettingsSendsEverythingInOrderButNotForAModule)
     ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
     EXPECT_EQ(sockets.tarnet.sent[0].host, "10.77.0.21");
     node->m_host = nullptr;
+}
+
+TEST_F(Node, NothingUnreadIsSentEvenWhenAsked)
+{
+    node->m_locked = false;  // defaults, not the device's values
+    sockets.update.m_broadcastTexts = Strings({"10.77.0.255"});
+    node->SendNodeSettings();
+    node->SendPortSettings(node->m_dmxPorts[0]);
+    node->m_pendingChanges = true;
+    node->SendAllSettings();
+    EXPECT_TRUE(sockets.tarnet.sent.empty());
+    EXPECT_EQ(sockets.update.sent.size(), 1u) << "the address always comes with discovery";
+}
+
+TEST_F(Node, AStalledReadBackResumesAtLaterPollRepliesAfterGrowingPauses)
+{
+    node->StartQuery();
+    for (int i = 0; i < 8; ++i)
+        node->Tick(50);
+    ASSERT_EQ(SentOpcodes().size(), 6u);
+    // 6 ticks sent, 2 counted as stalled: 100 ms. Each pause is waited out in full.
+    int stalledMs = 100;
+    for (int pause : {1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000})
+    {
+        SCOPED_TRACE(pause);
+        sockets.Clear();
+        for (; stalledMs < pause - 50; stalledMs += 50)
+            node->Tick(50);
+        node->OnPollReply();
+        for (int i = 0; i < 10; ++i)
+            node->Tick(50);
+        EXPECT_TRUE(SentOpcodes().empty()) << "resumed before the pause was over";
+        stalledMs += 500;
+        node->OnPollReply();
+        for (int i = 0; i < 10; ++i)
+            node->Tick(50);
+        EXPECT_EQ(SentOpcodes(), std::vector<uint16_t>(6, 0x0021));
+        stalledMs = 200;  // the four ticks after the sixth request
+    }
+}
+
+TEST_F(Node, AnsweredStepStartsAgainWithTheShortPause)
+{
+    node->StartQuery();
+    for (int i = 0; i < 60; ++i)
+        node->Tick(50);
+    node->OnPollReply();  // resumed: the next pause would be 2 s
+    Receive(NodeStatus(1, 2, "ok"));
+    for (int i = 0; i < 6 + 20; ++i)
+        node->Tick(50);
+    sockets.Clear();
+    node->OnPollReply();
+    node->Tick(50);
+    EXPECT_EQ(SentOpcodes(), std::vector<uint16_t>{0x0031}) << "port 0 asked again after 1 s";
+}
+
+TEST_F(Node, StatusRepliesKeepTheUsersHeldChanges)
+{
+    Receive(NodeStatus(2, 5, "ok"));
+    Receive(PortStatus(0, 2, 0x0201, 0));
+    rkDMXPort* port = node->m_dmxPorts[0];
+    port->m_protocol = rkDMXPort::PROTOCOL_SACN;
+    port->m_universe = 42;
+    port->m_changed = true;
+    node->m_locked = false;
+    node->m_summary->m_changed = true;
+    Receive(NodeStatus(2, 1, "re-read"));
+    Receive(PortStatus(0, 2, 0x0201, 0));
+    EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_SACN);
+    EXPECT_EQ(port->m_universe, 42);
+    EXPECT_FALSE(node->m_locked);
+    EXPECT_EQ(node->m_displayMode, 5);
+    EXPECT_EQ(node->m_statusText, "re-read");
 }

@@ -177,7 +177,7 @@ TEST_F(LabDevices, EveryModelAppearsAsItsClassAndIsReadBack)
     Snapshot("lab-all-models");
 }
 
-TEST_F(LabDevices, SilentDeviceTurnsLostAndComesBack)
+TEST_F(LabDevices, SilentDeviceTurnsLostAndComesBackAndIsReadAgain)
 {
     DeviceSimulator devices(lab.m_peer, "model=robin ip=10.77.0.12 devid=0x0C12\n");
     ASSERT_TRUE(devices.ok());
@@ -187,8 +187,12 @@ TEST_F(LabDevices, SilentDeviceTurnsLostAndComesBack)
     devices.ToggleSilence();
     ASSERT_TRUE(RunLoopUntil([&] { return robin->m_linkState == LINK_LOST; }, 8000));
     Snapshot("lab-lost");
+    const size_t statusRequests = devices.Received("GetNodeStatus").size();
     devices.ToggleSilence();
     ASSERT_TRUE(RunLoopUntil([&] { return robin->m_linkState == LINK_ALIVE; }, 3000));
+    // What it reported before it was lost may no longer hold.
+    EXPECT_TRUE(RunLoopUntil([&] { return AllReadBack(1); }, 8000)) << Describe();
+    EXPECT_GT(devices.Received("GetNodeStatus").size(), statusRequests);
     EXPECT_EQ(Nodes().size(), 1u);
     EXPECT_EQ(lab.frame->GetStatusBar()->GetStatusText(0), "1 Item Detected");
 }

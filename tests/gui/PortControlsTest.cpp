@@ -82,6 +82,7 @@ TEST_F(PortControls, DMXPortChangeIsSentAtOnceOnlyWhileAutoSendIsOn)
         m_tarnet.sent.clear();
         m_node->m_pendingChanges = false;
         rkDMXPort* port = m_node->m_dmxPorts[1];
+        port->m_read = true;
 
         testing::internal::CaptureStdout();
         port->MarkChanged();
@@ -141,6 +142,7 @@ TEST_F(PortControls, SummaryChangeSendsNodeSettingsOrHoldsThem)
         SCOPED_TRACE(autoSend ? "auto send" : "held");
         g_autoSend = autoSend;
         m_tarnet.sent.clear();
+        m_node->m_statusRead = true;
         m_node->m_summary->MarkChanged();
 
         EXPECT_TRUE(m_node->m_pendingChanges);

@@ -206,3 +206,32 @@ TEST_F(Registry, ArtPollReplySetsTheIdAndEndsTheReadBack)
     EXPECT_EQ(node->m_id, 9);
     EXPECT_EQ(node->m_queryStep, QUERY_IDLE);
 }
+
+TEST_F(Registry, ANodeReadsItselfAgainWhenBackFromLostOrAtANewAddress)
+{
+    struct Case
+    {
+        const char* name;
+        bool lost;
+        uint32_t address;
+        bool readsAgain;
+    };
+    const Case cases[] = {{"alive, same address", false, SENDER, false},
+                          {"back from lost", true, SENDER, true},
+                          {"at a new address", false, 0x0A4D0032, true}};
+    uint16_t deviceId = 0x0C00;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ++deviceId;
+        Update(PollReply(0x0103, deviceId, SENDER, "Robin"));
+        rkBaseNode* node = Nodes().back();
+        node->m_queryStep = QUERY_IDLE;  // read back completely
+        node->m_queryRetries = 0;
+        if (c.lost)
+            node->Tick(rkBaseNode::ALIVE_MS);
+        Update(PollReply(0x0103, deviceId, c.address, "Robin"), c.address);
+        EXPECT_EQ(node->m_queryStep, c.readsAgain ? QUERY_STATUS : QUERY_IDLE);
+        EXPECT_EQ(node->m_queryRetries, c.readsAgain ? rkBaseNode::QUERY_RETRIES : 0);
+    }
+}

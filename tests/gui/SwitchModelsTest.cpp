@@ -217,6 +217,7 @@ TEST_F(Plover, SettingsCarryNodeFieldsAndEveryPortEntry)
     first.m_speed = 1;
     first.m_changed = true;
     node->m_switchPorts[7]->m_vlan = 4094;
+    node->m_statusRead = true;
 
     node->SendSwitchSettings();
 
@@ -252,6 +253,7 @@ TEST_F(Plover, SettingsCarryNodeFieldsAndEveryPortEntry)
 
 TEST_F(Plover, NodeSettingsAndAllSettingsGoAsSwitchSettings)
 {
+    node->m_statusRead = true;
     node->SendNodeSettings();
     ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
     EXPECT_EQ(OpcodeOf(sockets.tarnet.sent[0]), 0x0040);
@@ -368,6 +370,7 @@ TEST_F(Condor, PortCountBeyondTheMessageIsCutAndKept)
     const rkSwitchPort* first = node->m_switchPorts[0];
     Receive(PollReply(255));
     EXPECT_EQ(node->m_switchPorts[0], first);  // not rebuilt by the same report
+    node->m_statusRead = true;
     node->SendSwitchSettings();
     EXPECT_EQ(sockets.tarnet.sent.back().bytes.size(), 1354u);
 }
@@ -511,6 +514,9 @@ TEST_F(Condor, AllSettingsSendOnlyPortsTheModulesHave)
 {
     Receive(PollReply(10));
     Receive(ModularStatus({12}));  // more than an eight-port module holds
+    for (int portNumber = 16; portNumber < 32; ++portNumber)
+        if (rkDMXPort* port = node->GetDmxPort(portNumber))
+            port->m_read = true;
     sockets.Clear();
     sockets.update.m_broadcastTexts = Strings({"10.77.0.255"});
     node->SendAllSettings();
@@ -582,4 +588,13 @@ TEST(CondorInRack, ModulesFollowTheirHostInSlotOrder)
     frame->Destroy();
     EXPECT_TRUE(RunLoopUntil([frame] { return !wxTopLevelWindows.Find(frame); }, 2000));
     g_mainFrame = savedFrame;
+}
+
+TEST_F(Plover, NothingIsSentBeforeTheSwitchReportedItsSettings)
+{
+    node->m_pendingChanges = true;
+    node->SendSwitchSettings();
+    node->SendAllSettings();
+    for (const SentDatagram& datagram : sockets.tarnet.sent)
+        EXPECT_NE(OpcodeOf(datagram), 0x0040) << "defaults would overwrite every port";
 }
