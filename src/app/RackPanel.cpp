@@ -125,7 +125,9 @@ void rkRackPanel::OnResize()
         m_scale = double(client.GetWidth() - SIDE_MARGINS) / content.GetWidth();
     else
         m_scale = 1.0;
-    SetScrollbars(1, 1, 0, static_cast<int>(content.GetHeight() * m_scale), 0, 0);
+    // Devices report and grow all the time: the user's scroll position stays.
+    SetScrollbars(1, 1, 0, static_cast<int>(content.GetHeight() * m_scale), 0,
+                  GetScrollPos(wxVERTICAL));
     LayoutDevices();
 }
 

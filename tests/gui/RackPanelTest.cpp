@@ -129,3 +129,14 @@ TEST_F(Rack, HeartbeatPollsOnceASecondWhileScanningAndTicksEveryDevice)
     EXPECT_EQ(node->m_linkState, LINK_LOST);
     g_autoPoll = true;
 }
+
+TEST_F(Rack, KeepsTheScrollPositionWhenDevicesReport)
+{
+    for (int i = 0; i < 10; ++i)
+        Add(145);
+    rack->Scroll(0, 600);
+    ASSERT_EQ(rack->GetScrollPos(wxVERTICAL), 600);
+    rack->OnResize();  // what a node status reply or a new device does
+    Add(145);
+    EXPECT_EQ(rack->GetScrollPos(wxVERTICAL), 600);
+}
