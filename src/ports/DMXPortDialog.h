@@ -2,11 +2,11 @@
 // The in-canvas dialog that edits one DMX port: direction, protocol and universe.
 //
 // Ownership: the canvas root owns the dialog (ShowDialog) and deletes it some time after
-// CloseDialog; the dialog owns its child controls and never owns the port. The root
-// closes the dialog when the port or its node goes away, so nothing here touches the port
-// once the dialog is closed.
+// CloseDialog; the dialog owns its child controls, never the port. The root closes the
+// dialog when the port or its node goes away, so the destructor never touches the port.
 // Coordinates: the dialog sits in the panel's client pixels; its children in its own.
-// Edits go straight into the port; OK marks the port changed (and so sends it).
+// Returns: edits go straight into the port; OK marks the port changed, which sends it
+// while g_autoSend is on. There is no cancel.
 
 #include "common/Controls/CanvasControl.h"
 
