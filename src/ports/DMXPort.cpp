@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "common/Colours.h"
 #include "devices/BaseNode.h"
+#include "ports/DMXPortDialog.h"
 #include "ports/PortDrawing.h"
 
 #include <wx/brush.h>
@@ -71,7 +72,14 @@ wxSize rkDMXPort::Draw(wxGraphicsContext* gc)
 
 bool rkDMXPort::OnClick(rkCanvasControl*, wxPoint)
 {
-    // The DMX port dialog will be shown on the root from here.
+    // Unread settings are defaults: OK would send them and could black out an output.
+    if (!m_read)
+        return false;
+    rkCanvasControl* root = GetRoot();
+    rkDMXPortDialog* dialog = new rkDMXPortDialog(root, this);
+    if (GetNode()->m_host)
+        dialog->m_moduleSlot = (m_portIndex >> 4) & 0xF;
+    root->ShowDialog(dialog);
     return false;
 }
 

@@ -29,7 +29,8 @@ public:
     rkDMXPort(rkBaseNode* node, int portIndex);
 
     wxSize Draw(wxGraphicsContext* gc) override;
-    // The dialog is not built yet: nothing opens, the click goes on to the node.
+    // Opens the port dialog on the root once the port has been read; always false, so
+    // the click goes on to the node.
     bool OnClick(rkCanvasControl* sender, wxPoint where) override;
 
     wxString GetUniverseText() const;

@@ -1,0 +1,260 @@
+#include "ports/DMXPortDialog.h"
+
+#include "common/Colours.h"
+#include "common/Controls/CanvasButton.h"
+#include "common/Controls/CanvasHexKeyboard.h"
+#include "common/Controls/CanvasSegementedControl.h"
+#include "common/Controls/CanvasTextControl.h"
+#include "ports/DMXPort.h"
+
+#include <wx/brush.h>
+#include <wx/graphics.h>
+#include <wx/pen.h>
+
+namespace
+{
+constexpr int kHeight = 360;
+constexpr int kMargin = 20;
+constexpr int kMaxShowNetEntry = 127;
+constexpr int kMaxSacnEntry = 63999;
+constexpr int kMaxArtNetUniverse = 255;
+// A full Art-Net entry reads like "1-F"; the next key starts another.
+constexpr size_t kFullArtNetEntry = 3;
+
+template <typename Control>
+Control* Adopt(rkCanvasControl* parent, Control* child)
+{
+    parent->AddChild(child);
+    return child;
+}
+
+wxArrayString Items(std::initializer_list<const char*> texts)
+{
+    wxArrayString items;
+    for (const char* text : texts)
+        items.Add(text);
+    return items;
+}
+
+bool IsDecimalKey(int key)
+{
+    return key >= '0' && key <= '9';
+}
+
+// Upper case only: the keypad shows no lower-case letters.
+bool IsHexKey(int key)
+{
+    return IsDecimalKey(key) || (key >= 'A' && key <= 'F');
+}
+
+int HexValue(int key)
+{
+    return IsDecimalKey(key) ? key - '0' : key - 'A' + 10;
+}
+
+wxString Decimal(int value)
+{
+    return wxString::Format("%d", value);
+}
+
+wxString Nibbles(int universe)
+{
+    return wxString::Format("%X-%X", (universe >> 4) & 0xF, universe & 0xF);
+}
+
+wxString FirstEntryText(const rkDMXPort& port)
+{
+    return port.m_protocol == rkDMXPort::PROTOCOL_ARTNET ? Nibbles(port.m_universe)
+                                                         : Decimal(port.m_universe);
+}
+} // namespace
+
+rkDMXPortDialog::rkDMXPortDialog(rkCanvasControl* parent, rkDMXPort* port)
+    : rkCanvasControl(parent, wxPoint(0, 0), wxSize(0, 0), wxEmptyString), m_port(port)
+{
+    m_directionControl = Adopt(this, new rkCanvasSegementedControl(
+                                         this, Items({"Disabled", "Input", "Output"}),
+                                         port->m_direction, wxPoint(kMargin, 30), wxSize(40, 20)));
+    // Sized for three segments even when Output is taken away below.
+    const int width = 2 * kMargin + m_directionControl->LayoutSegments().x;
+    if (port->m_inputOnly)
+        m_directionControl->SetItems(Items({"Disabled", "Input"}));
+    SetSize(wxSize(width, kHeight));
+
+    m_protocolControl = Adopt(this, new rkCanvasSegementedControl(
+                                        this, Items({"Art-Net", "sACN", "Shownet"}),
+                                        port->m_protocol, wxPoint(kMargin, 60), wxSize(40, 20)));
+    m_keypad = Adopt(this, new rkCanvasHexKeyboard(this, wxPoint(0, 120)));
+    m_keypad->SetPosition(wxPoint((width - m_keypad->m_size.x) / 2, 120));
+    m_universeText = Adopt(this, new rkCanvasTextControl(this, FirstEntryText(*port),
+                                                         wxPoint(m_keypad->m_position.x, 90),
+                                                         wxSize(m_keypad->m_size.x, 20)));
+    m_okButton = Adopt(this, new rkCanvasButton(this, wxPoint(22, 310), wxSize(40, 40), "OK"));
+}
+
+wxSize rkDMXPortDialog::Draw(wxGraphicsContext* gc)
+{
+    gc->SetBrush(*wxBLACK_BRUSH);
+    gc->SetPen(wxPen(*wxWHITE, 2));
+    gc->DrawRectangle(0, 0, m_size.x, m_size.y);
+    gc->SetFont(ControlFont(), *wxWHITE);
+    gc->DrawText(Title(), 45, 10);
+    return m_size;
+}
+
+bool rkDMXPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
+{
+    if (sender == m_okButton)
+        Confirm();
+    else if (sender == m_directionControl)
+        m_port->m_direction = m_directionControl->m_selection;
+    else if (sender == m_protocolControl)
+    {
+        m_port->m_protocol = m_protocolControl->m_selection;
+        ApplyProtocol();
+    }
+    else if (sender == m_keypad)
+        TakeKeypadKey();
+    else
+        return false;
+    return true;
+}
+
+int rkDMXPortDialog::FilterChar(int keyCode)
+{
+    if (GetRoot()->m_focus != m_universeText)
+        return -1;
+    // The dialog writes the field itself, so the field never inserts the key.
+    EnterUniverseKey(keyCode);
+    return 0;
+}
+
+const rkCanvasControl* rkDMXPortDialog::EditedControl() const
+{
+    return m_port;
+}
+
+void rkDMXPortDialog::ApplyProtocol()
+{
+    const int universe = m_port->m_universe;
+    switch (m_port->m_protocol)
+    {
+    case rkDMXPort::PROTOCOL_SHOWNET:
+    {
+        const int inRange = universe > kMaxShowNetEntry ? 1 : universe;
+        SetUniverse(inRange, Decimal(inRange));
+        break;
+    }
+    case rkDMXPort::PROTOCOL_SACN:
+    {
+        const int inRange = (universe == 0 || universe > kMaxSacnEntry) ? 1 : universe;
+        SetUniverse(inRange, Decimal(inRange));
+        break;
+    }
+    case rkDMXPort::PROTOCOL_ARTNET:
+    {
+        const int inRange = universe > kMaxArtNetUniverse ? 0 : universe;
+        SetUniverse(inRange, inRange < 16 ? wxString::Format("%X", inRange) : Nibbles(inRange));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool rkDMXPortDialog::EnterUniverseKey(int key)
+{
+    switch (m_port->m_protocol)
+    {
+    case rkDMXPort::PROTOCOL_SHOWNET:
+        return IsDecimalKey(key) && EnterShowNetDigit(key - '0');
+    case rkDMXPort::PROTOCOL_SACN:
+        return IsDecimalKey(key) && EnterSacnDigit(key - '0');
+    case rkDMXPort::PROTOCOL_ARTNET:
+        return IsHexKey(key) && EnterArtNetKey(key);
+    default:
+        return true;  // no protocol, nothing to enter into
+    }
+}
+
+wxString rkDMXPortDialog::Title() const
+{
+    const int number = m_port->m_portIndex + 1;
+    if (m_moduleSlot == 0)
+        return wxString::Format("Set Universe for Port %d", number);
+    // Module slots are lettered: slot 1 is A.
+    return wxString::Format("Set Universe for Port %c-%d", char('@' + m_moduleSlot), number & 0xF);
+}
+
+void rkDMXPortDialog::TakeKeypadKey()
+{
+    const int value = m_keypad->TakeKey();
+    if (value < 0)
+        return;
+    const int key = value < 10 ? '0' + value : 'A' + value - 10;
+    const int universe = m_port->m_universe;
+    const wxString text = m_universeText->m_text;
+    if (m_firstKey)
+    {
+        m_firstKey = false;
+        SetUniverse(0, wxEmptyString);
+    }
+    if (!EnterUniverseKey(key))
+        SetUniverse(universe, text);
+}
+
+void rkDMXPortDialog::Confirm()
+{
+    Refresh();
+    GetRoot()->CloseDialog();
+    // Still alive: the root deletes a closed dialog only at the next dialog change.
+    m_port->MarkChanged();
+    ClearFocus();
+}
+
+void rkDMXPortDialog::SetUniverse(int universe, const wxString& text)
+{
+    m_port->m_universe = universe;
+    m_universeText->m_text = text;
+    Refresh();
+}
+
+bool rkDMXPortDialog::EnterShowNetDigit(int digit)
+{
+    const long long entry = m_port->m_universe * 10LL + digit;
+    if (entry <= kMaxShowNetEntry)
+        SetUniverse(int(entry), Decimal(int(entry)));
+    else
+        SetUniverse(0, wxEmptyString);
+    return true;
+}
+
+bool rkDMXPortDialog::EnterSacnDigit(int digit)
+{
+    const long long entry = m_port->m_universe * 10LL + digit;
+    if (entry >= 1 && entry <= kMaxSacnEntry)
+    {
+        SetUniverse(int(entry), Decimal(int(entry)));
+        return true;
+    }
+    // Too big: the digit starts a new number, which cannot begin with 0.
+    if (digit == 0)
+        return false;
+    SetUniverse(digit, Decimal(digit));
+    return true;
+}
+
+bool rkDMXPortDialog::EnterArtNetKey(int key)
+{
+    const int digit = HexValue(key);
+    wxString text = m_universeText->m_text;
+    if (text.length() == kFullArtNetEntry)
+        text.clear();
+    if (text.empty())
+        SetUniverse(digit, wxUniChar(key));
+    else if (text.length() == 1)
+        SetUniverse(m_port->m_universe * 16 + digit, text + "-" + wxUniChar(key));
+    else
+        return false;  // not an entry the keys build
+    return true;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The in-canvas dialog that edits one DMX port: direction, protocol and universe.
+//
+// Ownership: the canvas root owns the dialog (ShowDialog) and deletes it some time after
+// CloseDialog; the dialog owns its child controls, never the port. The root closes the
+// dialog when the port or its node goes away, so the destructor never touches the port.
+// Coordinates: the dialog sits in the panel's client pixels; its children in its own.
+// Returns: edits go straight into the port; OK marks the port changed, which sends it
+// while g_autoSend is on. There is no cancel.
+
+#include "common/Controls/CanvasControl.h"
+
+#include <cstdint>
+
+class rkCanvasButton;
+class rkCanvasHexKeyboard;
+class rkCanvasSegementedControl;
+class rkCanvasTextControl;
+class rkDMXPort;
+
+class rkDMXPortDialog : public rkCanvasControl
+{
+public:
+    rkDMXPortDialog(rkCanvasControl* parent, rkDMXPort* port);
+
+    wxSize Draw(wxGraphicsContext* gc) override;
+    // True for the dialog's own controls, false for anything else.
+    bool OnClick(rkCanvasControl* sender, wxPoint where) override;
+    // 0 (consumed) while the universe field has the focus, else -1.
+    int FilterChar(int keyCode) override;
+    const rkCanvasControl* EditedControl() const override;
+
+    // Brings the universe into the range of the port's protocol; rewrites the field.
+    void ApplyProtocol();
+    // True when the character was accepted into the universe.
+    bool EnterUniverseKey(int key);
+    wxString Title() const;
+
+    rkDMXPort* m_port;
+    rkCanvasSegementedControl* m_directionControl;
+    rkCanvasSegementedControl* m_protocolControl;
+    rkCanvasButton* m_okButton;
+    rkCanvasHexKeyboard* m_keypad;
+    rkCanvasTextControl* m_universeText;
+    bool m_firstKey = true;   // the next keypad key starts a fresh number
+    int32_t m_moduleSlot = 0; // the node's module slot, 0 for a node of its own
+
+private:
+    void TakeKeypadKey();
+    void Confirm();
+    void SetUniverse(int universe, const wxString& text);
+    bool EnterShowNetDigit(int digit);
+    bool EnterSacnDigit(int digit);
+    bool EnterArtNetKey(int key);
+};
