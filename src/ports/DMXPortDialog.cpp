@@ -136,24 +136,26 @@ const rkCanvasControl* rkDMXPortDialog::EditedControl() const
 
 void rkDMXPortDialog::ApplyProtocol()
 {
+    // A port read without protocol holds universe -1, which no protocol can carry.
     const int universe = m_port->m_universe;
+    const bool negative = universe < 0;
     switch (m_port->m_protocol)
     {
     case rkDMXPort::PROTOCOL_SHOWNET:
     {
-        const int inRange = universe > kMaxShowNetEntry ? 1 : universe;
+        const int inRange = (negative || universe > kMaxShowNetEntry) ? 1 : universe;
         SetUniverse(inRange, Decimal(inRange));
         break;
     }
     case rkDMXPort::PROTOCOL_SACN:
     {
-        const int inRange = (universe == 0 || universe > kMaxSacnEntry) ? 1 : universe;
+        const int inRange = (universe <= 0 || universe > kMaxSacnEntry) ? 1 : universe;
         SetUniverse(inRange, Decimal(inRange));
         break;
     }
     case rkDMXPort::PROTOCOL_ARTNET:
     {
-        const int inRange = universe > kMaxArtNetUniverse ? 0 : universe;
+        const int inRange = (negative || universe > kMaxArtNetUniverse) ? 0 : universe;
         SetUniverse(inRange, inRange < 16 ? wxString::Format("%X", inRange) : Nibbles(inRange));
         break;
     }

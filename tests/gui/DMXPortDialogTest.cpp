@@ -315,6 +315,9 @@ TEST_F(DMXPortDialogTest, ProtocolChoiceBringsTheUniverseIntoRange)
         {"Art-Net 0x20 again shows both nibbles", ARTNET, 0x20, ARTNET, "2-0", 0x20},
         {"sACN read as 64500 is cut back", SACN, 64500, SACN, "1", 1},
         {"63999 into sACN stays", ARTNET, 63999, SACN, "63999", 63999},
+        {"no protocol to Art-Net", NONE, -1, ARTNET, "0", 0},
+        {"no protocol to sACN", NONE, -1, SACN, "1", 1},
+        {"no protocol to ShowNet", NONE, -1, SHOWNET, "1", 1},
     };
     for (const Case& c : cases)
     {
