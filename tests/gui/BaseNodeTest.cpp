@@ -361,7 +361,7 @@ TEST_F(Node, SendAllSettingsSendsEverythingInOrderButNotForAModule)
     sockets.update.m_broadcastTexts = Strings({"10.77.0.255"});
     node->SendAllSettings();
     EXPECT_EQ(SentOpcodes(), (std::vector<uint16_t>{0x0020, 0x0030, 0x0030, 0x0030}));
-    ASSERT_EQ(sockets.update.sent.size(), 1u);
+    ASSERT_EQ(sockets.update.sent.size(), 2u);  // the subnet, the limited broadcast
     EXPECT_EQ(sockets.update.sent[0].bytes[5], 0x88);  // SetIpConfig
     EXPECT_EQ(node->m_net.ip, 0x0A4D0063u);
     EXPECT_EQ(node->m_net.ipText, "10.77.0.99");
