@@ -42,9 +42,9 @@ rkEthernetPortDialog::rkEthernetPortDialog(rkCanvasControl* root, rkEthernetPort
     const NodeNetConfig& net = *port->m_network;
     const int labelWidth = MeasureText("Subnet Mask", m_font).x;
     const int fieldsLeft = labelWidth + 30;
-    m_dhcpControl = Adopt(this, new rkCanvasSegementedControl(
-                                    this, AddressingModes(), net.dhcp ? kSelectionDhcp : kSelectionManual,
-                                    wxPoint(60, 30), wxSize(40, 20)));
+    const int selection = net.dhcp ? kSelectionDhcp : kSelectionManual;
+    m_dhcpControl = Adopt(this, new rkCanvasSegementedControl(this, AddressingModes(), selection,
+                                                              wxPoint(60, 30), wxSize(40, 20)));
     m_ipText = Adopt(this, new rkCanvasIPTextControl(this, net.ipText, wxPoint(fieldsLeft, 60),
                                                      kFieldSize));
     m_maskText = Adopt(this, new rkCanvasIPTextControl(this, net.maskText,

@@ -354,7 +354,8 @@ TEST(EthernetPortClicks, OnlyADrawnPortOpensTheDialog)
         bool opens;
     };
     const Case cases[] = {
-        {"no sockets: not drawn, 0 x 0 at the node's corner", rkEthernetPort::SOCKETS_HIDDEN, false},
+        {"no sockets: not drawn, 0 x 0 at the node's corner", rkEthernetPort::SOCKETS_HIDDEN,
+         false},
         {"the small i button", rkEthernetPort::SOCKETS_INFO_BUTTON, true},
         {"two sockets", 2, true},
     };

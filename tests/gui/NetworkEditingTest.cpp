@@ -64,7 +64,10 @@ protected:
         return ready ? RackNodes(Rack())[0] : nullptr;
     }
 
-    rkEthernetPortDialog* OpenDialog() { return dynamic_cast<rkEthernetPortDialog*>(Rack()->m_root->m_dialog); }
+    rkEthernetPortDialog* OpenDialog()
+    {
+        return dynamic_cast<rkEthernetPortDialog*>(Rack()->m_root->m_dialog);
+    }
 
     // Poll replies recorded since the recorder was last cleared, from that address.
     std::vector<Bytes> PollRepliesFrom(const char* address)
