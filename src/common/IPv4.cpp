@@ -8,16 +8,22 @@ wxString FormatIPv4(uint32_t address)
 
 namespace
 {
-// One octet of dotted text; false for anything that is not a decimal 0..255.
+// One octet of dotted text: one or more digits and nothing else (no blanks, no signs,
+// which a general number conversion would let through), at most 255.
 bool ParseOctet(const wxString& part, uint32_t& octet)
 {
-    long value = 0;
-    if (!part.ToLong(&value, 10))
+    if (part.empty())
         return false;
-    // Taken as unsigned, a negative value is huge and fails the same test.
-    if (static_cast<unsigned long>(value) >= 256)
-        return false;
-    octet = static_cast<uint32_t>(value);
+    uint32_t value = 0;
+    for (const wxUniChar digit : part)
+    {
+        if (digit < '0' || digit > '9')
+            return false;
+        value = value * 10 + (digit.GetValue() - '0');
+        if (value > 255)
+            return false;
+    }
+    octet = value;
     return true;
 }
 } // namespace

@@ -11,7 +11,8 @@ using IPv4List = std::vector<uint32_t>;
 
 wxString FormatIPv4(uint32_t address);
 
-// 0 when the text is not four dotted decimal octets; 0.0.0.0 also gives 0.
+// 0 when the text is not exactly four dot-separated decimal numbers 0..255 made of
+// digits alone; 0.0.0.0 also gives 0.
 uint32_t ParseIPv4(wxString text);
 
 // Whether the address lies in one of the subnets given by the parallel lists.

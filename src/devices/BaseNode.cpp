@@ -90,17 +90,36 @@ wxSize rkBaseNode::DrawChildren(wxGraphicsContext* gc)
         SetEnabled(false);
         return m_size;
     }
-    if (IsInLocalSubnet(ReachabilityAddress(), g_localAddresses, g_netmasks))
+    if (IsReachable())
     {
-        SetEnabled(true);
+        EnableChildren(false);
         return rkCanvasControl::DrawChildren(gc);
     }
     if (m_host)
+    {
         DrawVeil(gc);
-    else
-        DrawUnreachable(gc);
-    SetEnabled(false);
+        SetEnabled(false);
+        return m_size;
+    }
+    DrawUnreachable(gc);
+    // The network settings are the way to fix an address: they stay in reach, over the veil.
+    EnableChildren(true);
+    m_ethernetPort->Paint(gc);
+    m_ethernetPort2->Paint(gc);
     return m_size;
+}
+
+bool rkBaseNode::IsReachable() const
+{
+    return IsInLocalSubnet(ReachabilityAddress(), g_localAddresses, g_netmasks);
+}
+
+void rkBaseNode::EnableChildren(bool networkSettingsOnly)
+{
+    m_enabled = true;
+    for (rkCanvasControl* child : *m_children)
+        child->SetEnabled(!networkSettingsOnly || child == m_ethernetPort ||
+                          child == m_ethernetPort2);
 }
 
 void rkBaseNode::DrawVeil(wxGraphicsContext* gc)

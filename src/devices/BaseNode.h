@@ -75,6 +75,8 @@ public:
     void SendNetworkSettings();
     // The address that decides reachability: the host's for a module.
     uint32_t ReachabilityAddress() const;
+    // On one of the host's subnets, so Tarnet can reach it.
+    bool IsReachable() const;
 
     wxString m_productName;
     wxString m_deviceName;
@@ -116,6 +118,8 @@ protected:
     void RelayoutRack();
 
 private:
+    // Enables the node and its children, or of them only the Ethernet ports.
+    void EnableChildren(bool networkSettingsOnly);
     void DrawVeil(wxGraphicsContext* gc);
     void DrawOverlayText(wxGraphicsContext* gc, const wxString& text);
     void DrawUnreachable(wxGraphicsContext* gc);

@@ -126,6 +126,19 @@ void AddNewNode(rkBaseNode& node, const uint8_t* data, int length, rkRackPanel* 
     if (g_mainFrame)
         g_mainFrame->UpdateItemCount();
 }
+
+// A choice the user has not touched moves with the device (re-addressed by DHCP or
+// another tool), so an OK or "Update" never moves it back; one the user made and has
+// not sent yet stays.
+void FollowDevice(const NodeNetConfig& before, NodeNetConfig& net)
+{
+    if (before.newIp == before.ip)
+        net.newIp = net.ip;
+    if (before.newMask == before.mask)
+        net.newMask = net.mask;
+    if (before.newDhcp == before.dhcp)
+        net.newDhcp = net.dhcp;
+}
 } // namespace
 
 void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack)
@@ -153,14 +166,15 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
     const uint32_t previousIp = node->m_net.ip;
     node->OnPollReply();
     NodeNetConfig& net = node->m_net;
+    const NodeNetConfig before = net;
     net.mask = mask;
-    net.newMask = mask;
     net.ip = address;
     if (address == 0)
     {
         net.dhcp = true;
         net.ip = sender;
     }
+    FollowDevice(before, net);
     net.model = model;
     net.deviceId = deviceId;
     std::memcpy(net.mac, data + MAC, MAC_SIZE);

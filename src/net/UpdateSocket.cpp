@@ -80,6 +80,9 @@ void rkUpdateSocket::SendIpConfig(NodeNetConfig& config)
     uint8_t message[UpdateProtocol::SET_IP_CONFIG_SIZE] = {};
     UpdateProtocol::BuildSetIpConfig(config, message);
     SendToAll(message, sizeof(message), wxArrayString(m_broadcastTexts));
+    // A device on none of our subnets drops those, but it heard the poll at the limited
+    // broadcast and is drawn unreachable: this is the one way to move it to a good address.
+    SendToAddress(message, sizeof(message), LIMITED_BROADCAST);
     config.ip = config.newIp;
     config.mask = config.newMask;
     config.dhcp = config.newDhcp;

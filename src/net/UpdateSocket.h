@@ -42,6 +42,7 @@ public:
     static uint16_t CheckHeader(const uint8_t* data, int length);
     void SendPoll();
     void SendPollTo(uint32_t address);
-    // Broadcasts the new settings, then takes them as current.
+    // Broadcasts the new settings to every subnet and to 255.255.255.255, then takes
+    // them as current.
     void SendIpConfig(NodeNetConfig& config);
 };

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "common/Colours.h"
 #include "devices/BaseNode.h"
+#include "ports/EthernetPortDialog.h"
 #include "ports/PortDrawing.h"
 
 #include <wx/brush.h>
@@ -76,8 +77,14 @@ void rkEthernetPort::DrawAddressTexts(wxGraphicsContext* gc)
 
 bool rkEthernetPort::OnClick(rkCanvasControl*, wxPoint)
 {
-    // The network settings dialog will be shown on the root from here.
+    rkCanvasControl* root = GetRoot();
+    root->ShowDialog(new rkEthernetPortDialog(root, this));
     return false;
+}
+
+bool rkEthernetPort::HitTest(wxPoint point, wxSize size)
+{
+    return m_socketCount != SOCKETS_HIDDEN && rkCanvasControl::HitTest(point, size);
 }
 
 void rkEthernetPort::UpdateAddressTexts()

@@ -19,8 +19,12 @@ public:
     rkEthernetPort(rkBaseNode* node, NodeNetConfig* network);
 
     wxSize Draw(wxGraphicsContext* gc) override;
-    // The dialog is not built yet: nothing opens, the click goes on to the node.
+    // Opens the network settings dialog on the root; false, so the click goes on to the
+    // node, which ignores it.
     bool OnClick(rkCanvasControl* sender, wxPoint where) override;
+    // A port without sockets is not drawn, so it takes no press either, not even at its
+    // 0 x 0 corner.
+    bool HitTest(wxPoint point, wxSize size) override;
 
     // Rewrites ipText and maskText from ip and mask.
     void UpdateAddressTexts();

@@ -369,7 +369,7 @@ TEST_F(Node, SendAllSettingsSendsWhatWasReadInOrderButNotForAModule)
     EXPECT_EQ(SentOpcodes(), (std::vector<uint16_t>{0x0020, 0x0030, 0x0030}));
     EXPECT_EQ(sockets.tarnet.sent[1].bytes[8], 0);
     EXPECT_EQ(sockets.tarnet.sent[2].bytes[8], 2);
-    ASSERT_EQ(sockets.update.sent.size(), 1u);
+    ASSERT_EQ(sockets.update.sent.size(), 2u);  // the subnet, the limited broadcast
     EXPECT_EQ(sockets.update.sent[0].bytes[5], 0x88);  // SetIpConfig
     EXPECT_EQ(node->m_net.ip, 0x0A4D0063u);
     EXPECT_EQ(node->m_net.ipText, "10.77.0.99");
@@ -397,7 +397,7 @@ TEST_F(Node, NothingUnreadIsSentEvenWhenAsked)
     node->m_pendingChanges = true;
     node->SendAllSettings();
     EXPECT_TRUE(sockets.tarnet.sent.empty());
-    EXPECT_EQ(sockets.update.sent.size(), 1u) << "the address always comes with discovery";
+    EXPECT_EQ(sockets.update.sent.size(), 2u) << "the address always comes with discovery";
 }
 
 TEST_F(Node, AStalledReadBackResumesAtLaterPollRepliesAfterGrowingPauses)

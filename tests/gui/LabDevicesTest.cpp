@@ -12,6 +12,7 @@
 #include "devices/Plover.h"
 #include "devices/Robin.h"
 #include "ports/DMXPort.h"
+#include "ports/EthernetPort.h"
 #include "support/DeviceSimulator.h"
 #include "support/EventLoop.h"
 #include "support/LabFrame.h"
@@ -205,7 +206,9 @@ TEST_F(LabDevices, DeviceOnAForeignSubnetIsDrawnUnreachable)
     rkBaseNode* egret = Nodes()[0];
     EXPECT_EQ(egret->m_net.ipText, "10.88.0.5");
     EXPECT_GT(CountYellow(Snapshot("lab-unreachable")), 500) << "no warning sign drawn";
-    EXPECT_FALSE(egret->m_enabled);
+    EXPECT_FALSE(egret->IsReachable());
+    EXPECT_FALSE(egret->m_dmxPorts[0]->m_enabled);
+    EXPECT_TRUE(egret->m_ethernetPort2->m_enabled) << "the way to fix its address";
 }
 
 TEST_F(LabDevices, DeviceMovedToANewAddressKeepsItsNode)

@@ -128,7 +128,8 @@ TEST_F(PortControls, EthernetChangeSendsTheNewAddressOrHoldsIt)
 
         EXPECT_TRUE(m_node->m_pendingChanges);
         EXPECT_EQ(net.netChanged, !autoSend);
-        EXPECT_EQ(m_update.sent.size(), autoSend ? 1u : 0u);
+        // SetIpConfig to the subnet and to the limited broadcast.
+        EXPECT_EQ(m_update.sent.size(), autoSend ? 2u : 0u);
         // The port shows what the device has, not what the user typed.
         EXPECT_EQ(net.ipText, autoSend ? "10.77.0.9" : "10.77.0.5");
         EXPECT_EQ(net.maskText, autoSend ? "255.255.0.0" : "255.255.255.0");

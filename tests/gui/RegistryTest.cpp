@@ -22,13 +22,15 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <functional>
 #include <typeindex>
 
 namespace
 {
 const uint32_t SENDER = 0x0A4D000B;  // 10.77.0.11
 
-Bytes PollReply(uint16_t model, uint16_t deviceId, uint32_t ip, const std::string& name)
+Bytes PollReply(uint16_t model, uint16_t deviceId, uint32_t ip, const std::string& name,
+                uint32_t mask = 0xFFFFFF00)
 {
     Bytes reply(50, 0);
     const Bytes head = {'B', '-', 'N', 0, 0x00, 0x11, 0, 0};  // UpdatePollReply
@@ -40,7 +42,7 @@ Bytes PollReply(uint16_t model, uint16_t deviceId, uint32_t ip, const std::strin
     for (int i = 0; i < 4; ++i)
     {
         reply[40 + i] = static_cast<uint8_t>(ip >> (24 - 8 * i));
-        reply[44 + i] = i < 3 ? 0xFF : 0x00;  // 255.255.255.0
+        reply[44 + i] = static_cast<uint8_t>(mask >> (24 - 8 * i));
     }
     reply[48] = model >> 8, reply[49] = model & 0xFF;
     return reply;
@@ -233,5 +235,59 @@ TEST_F(Registry, ANodeReadsItselfAgainWhenBackFromLostOrAtANewAddress)
         Update(PollReply(0x0103, deviceId, c.address, "Robin"), c.address);
         EXPECT_EQ(node->m_queryStep, c.readsAgain ? QUERY_STATUS : QUERY_IDLE);
         EXPECT_EQ(node->m_queryRetries, c.readsAgain ? rkBaseNode::QUERY_RETRIES : 0);
+    }
+}
+
+TEST_F(Registry, UntouchedChoicesFollowTheDeviceUnsentOnesStay)
+{
+    const uint32_t moved = 0x0A4D0032;  // 10.77.0.50
+    const uint32_t typed = 0x0A4D0063;  // 10.77.0.99
+    const uint32_t mask16 = 0xFFFF0000;
+    const uint32_t mask24 = 0xFFFFFF00;
+    struct Case
+    {
+        const char* name;
+        std::function<void(NodeNetConfig&)> userChoice;  // made and not sent
+        uint32_t replyIp;                                // 0: the device runs DHCP
+        uint32_t replyMask;
+        uint32_t newIp;
+        uint32_t newMask;
+        bool newDhcp;
+    };
+    const auto untouched = [](NodeNetConfig&) {};
+    const Case cases[] = {
+        {"untouched address follows a move", untouched, moved, mask24, moved, mask24, false},
+        {"typed address stays", [&](NodeNetConfig& net) { net.newIp = typed; }, moved, mask24,
+         typed, mask24, false},
+        {"untouched mask follows", untouched, SENDER, mask16, SENDER, mask16, false},
+        {"typed mask stays", [&](NodeNetConfig& net) { net.newMask = mask16; }, SENDER, mask24,
+         SENDER, mask16, false},
+        {"untouched DHCP follows", untouched, 0, mask24, SENDER, mask24, true},
+        {"Manual chosen on a DHCP device stays",
+         [](NodeNetConfig& net) {
+             net.dhcp = true;
+             net.newDhcp = false;
+         },
+         0, mask24, SENDER, mask24, false},
+    };
+    uint16_t deviceId = 0x0100;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ++deviceId;  // a node of its own for each case
+        Update(PollReply(0x0103, deviceId, SENDER, "x"));
+        rkBaseNode* node = Nodes().back();
+        c.userChoice(node->m_net);
+        // Polls keep coming: every one of them.
+        for (int poll = 0; poll < 3; ++poll)
+            Update(PollReply(0x0103, deviceId, c.replyIp, "x", c.replyMask),
+                   c.replyIp ? c.replyIp : SENDER);
+
+        const NodeNetConfig& net = node->m_net;
+        EXPECT_EQ(net.ip, c.replyIp ? c.replyIp : SENDER);  // the device's own values
+        EXPECT_EQ(net.mask, c.replyMask);
+        EXPECT_EQ(FormatIPv4(net.newIp), FormatIPv4(c.newIp));
+        EXPECT_EQ(FormatIPv4(net.newMask), FormatIPv4(c.newMask));
+        EXPECT_EQ(net.newDhcp, c.newDhcp);
     }
 }

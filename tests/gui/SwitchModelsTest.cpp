@@ -262,7 +262,8 @@ TEST_F(Plover, NodeSettingsAndAllSettingsGoAsSwitchSettings)
     node->SendAllSettings();
     ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
     EXPECT_EQ(OpcodeOf(sockets.tarnet.sent[0]), 0x0040);
-    EXPECT_EQ(sockets.update.sent.size(), 1u);  // the IP configuration follows
+    // The IP configuration follows: to the subnet and to the limited broadcast.
+    EXPECT_EQ(sockets.update.sent.size(), 2u);
 }
 
 TEST_F(Plover, EveryPrefixOfAStatusAppliesWholeOrNotAtAll)
@@ -526,7 +527,7 @@ TEST_F(Condor, AllSettingsSendOnlyPortsTheModulesHave)
             portNumbers.push_back(datagram.bytes[8]);
     EXPECT_EQ(portNumbers, (std::vector<int>{16, 17, 18, 19, 20, 21, 22, 23}));
     EXPECT_EQ(OpcodeOf(sockets.tarnet.sent[0]), 0x0040);  // the switch settings first
-    EXPECT_EQ(sockets.update.sent.size(), 1u);
+    EXPECT_EQ(sockets.update.sent.size(), 2u);  // the subnet, the limited broadcast
 }
 
 TEST_F(Condor, EveryPrefixOfAStatusChangesNothing)

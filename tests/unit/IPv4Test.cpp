@@ -21,8 +21,17 @@ TEST(IPv4, ParseTable)
         {"a.b.c.d", 0},
         {"", 0},
         {"1..3.4", 0},
-        {" 1.2.3.4", 0x01020304},  // ToLong skips leading blanks
-        {"01.02.03.004", 0x01020304},
+        {"01.02.03.004", 0x01020304},  // leading zeros are still plain decimal
+        // Exactly four plain decimal numbers: no blanks, signs or other notations.
+        {" 10.0.0.1", 0},
+        {"10.0.0.1 ", 0},
+        {"10. 0.0.1", 0},
+        {"+10.0.0.1", 0},
+        {"10.0.0.+1", 0},
+        {"-0.0.0.1", 0},
+        {"0x0A.0.0.1", 0},
+        {"1.2.3.4.", 0},
+        {"99999999999999999999.2.3.4", 0},  // no wrap-around to a small value
     };
     for (const Case& c : cases)
     {

@@ -168,7 +168,7 @@ TEST(UpdateFrame, PollToOneDevice)
     EXPECT_EQ(socket.sent[0].bytes.size(), 8u);
 }
 
-TEST(UpdateFrame, SetIpConfigBytesAndNewValuesBecomeCurrent)
+TEST(UpdateFrame, SetIpConfigGoesToEverySubnetAndTheLimitedBroadcastThenBecomesCurrent)
 {
     struct Case
     {
@@ -194,14 +194,20 @@ TEST(UpdateFrame, SetIpConfigBytesAndNewValuesBecomeCurrent)
         config.newDhcp = c.newDhcp;
         socket.SendIpConfig(config);
 
-        ASSERT_EQ(socket.sent.size(), 1u);
         Bytes expected(282, 0);
         const Bytes head = {'B', '-', 'N', 0, 0x00, 0x88, 0, 0,  // header, opcode SetIpConfig
                             0x12, 0x34,                          // device id
                             0x03, 0x19};                         // model code
         std::copy(head.begin(), head.end(), expected.begin());
         std::copy(c.address.begin(), c.address.end(), expected.begin() + 14);
-        EXPECT_BYTES(socket.sent[0].bytes, expected);
+        // Every subnet, then the limited broadcast for a device on none of them.
+        const std::vector<wxString> hosts = {"192.168.1.255", "255.255.255.255"};
+        ASSERT_EQ(socket.sent.size(), hosts.size());
+        for (size_t i = 0; i < hosts.size(); ++i)
+        {
+            EXPECT_EQ(socket.sent[i].host, hosts[i]);
+            EXPECT_BYTES(socket.sent[i].bytes, expected);
+        }
         EXPECT_EQ(config.ip, config.newIp);
         EXPECT_EQ(config.mask, config.newMask);
         EXPECT_EQ(config.dhcp, c.newDhcp);

@@ -1,0 +1,140 @@
+#include "ports/EthernetPortDialog.h"
+
+#include "common/Colours.h"
+#include "common/Controls/CanvasButton.h"
+#include "common/Controls/CanvasIPTextControl.h"
+#include "common/Controls/CanvasSegementedControl.h"
+#include "common/IPv4.h"
+#include "net/NodeNetConfig.h"
+#include "ports/EthernetPort.h"
+
+#include <wx/brush.h>
+#include <wx/graphics.h>
+#include <wx/pen.h>
+
+namespace
+{
+constexpr uint32_t kDefaultMask = 0xFF000000;  // 255.0.0.0, with the 2.x.y.z default
+constexpr int kSelectionManual = 0;
+constexpr int kSelectionDhcp = 1;
+const wxSize kFieldSize(95, 20);
+
+template <typename Control>
+Control* Adopt(rkCanvasControl* parent, Control* child)
+{
+    parent->AddChild(child);
+    return child;
+}
+
+wxArrayString AddressingModes()
+{
+    wxArrayString modes;
+    modes.Add("Manual");
+    modes.Add("DHCP");
+    return modes;
+}
+} // namespace
+
+rkEthernetPortDialog::rkEthernetPortDialog(rkCanvasControl* root, rkEthernetPort* port)
+    : rkCanvasControl(root, wxPoint(0, 0), wxSize(0, 0), wxEmptyString), m_port(port),
+      m_font(ControlFont())
+{
+    const NodeNetConfig& net = *port->m_network;
+    const int labelWidth = MeasureText("Subnet Mask", m_font).x;
+    const int fieldsLeft = labelWidth + 30;
+    const int selection = net.dhcp ? kSelectionDhcp : kSelectionManual;
+    m_dhcpControl = Adopt(this, new rkCanvasSegementedControl(this, AddressingModes(), selection,
+                                                              wxPoint(60, 30), wxSize(40, 20)));
+    m_ipText = Adopt(this, new rkCanvasIPTextControl(this, net.ipText, wxPoint(fieldsLeft, 60),
+                                                     kFieldSize));
+    m_maskText = Adopt(this, new rkCanvasIPTextControl(this, net.maskText,
+                                                       wxPoint(fieldsLeft, 90), kFieldSize));
+    m_defaultButton = Adopt(this, new rkCanvasButton(this, wxPoint(fieldsLeft, 120), kFieldSize,
+                                                     "Set to Default"));
+    m_okButton = Adopt(this, new rkCanvasButton(this, wxPoint(20, 120), wxSize(40, 20), "OK"));
+    EnableFields(!net.dhcp);
+    SetSize(wxSize(labelWidth + 145, 150));
+}
+
+wxSize rkEthernetPortDialog::Draw(wxGraphicsContext* gc)
+{
+    gc->SetBrush(wxBrush(*wxBLACK, wxBRUSHSTYLE_SOLID));
+    gc->SetPen(wxPen(*wxWHITE, 2, wxPENSTYLE_SOLID));
+    gc->DrawRectangle(0, 0, m_size.x, m_size.y);
+    gc->SetFont(m_font, *wxWHITE);
+    gc->DrawText("Configure network settings", 30, 10);
+    gc->SetFont(m_font, LightGreyColour());
+    gc->DrawText("IP Address", 20, 65);
+    gc->DrawText("Subnet Mask", 20, 95);
+    return m_size;
+}
+
+bool rkEthernetPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
+{
+    NodeNetConfig& net = *m_port->m_network;
+    if (sender == m_okButton)
+        Close();
+    else if (sender == m_defaultButton)
+        SetToDefault();
+    else if (sender == m_dhcpControl)
+        TakeDhcpChoice();
+    else if (sender == m_ipText)
+        TakeAddress(m_ipText, net.newIp);
+    else if (sender == m_maskText)
+        TakeAddress(m_maskText, net.newMask);
+    else
+        return false;
+    return true;
+}
+
+const rkCanvasControl* rkEthernetPortDialog::EditedControl() const
+{
+    return m_port;
+}
+
+void rkEthernetPortDialog::Close()
+{
+    Refresh();
+    GetRoot()->CloseDialog();
+    m_port->MarkChanged();
+    ClearFocus();
+}
+
+void rkEthernetPortDialog::SetToDefault()
+{
+    NodeNetConfig& net = *m_port->m_network;
+    net.newDhcp = false;
+    net.newMask = kDefaultMask;
+    net.newIp = m_port->GetDefaultAddress();
+    m_port->UpdateAddressTexts();
+    m_dhcpControl->m_selection = kSelectionManual;
+    EnableFields(true);
+    m_ipText->m_text = FormatIPv4(net.newIp);
+    m_maskText->m_text = FormatIPv4(net.newMask);
+}
+
+void rkEthernetPortDialog::TakeDhcpChoice()
+{
+    NodeNetConfig& net = *m_port->m_network;
+    net.newDhcp = m_dhcpControl->m_selection != kSelectionManual;
+    m_dhcpControl->m_selection = net.newDhcp ? kSelectionDhcp : kSelectionManual;
+    EnableFields(!net.newDhcp);
+}
+
+void rkEthernetPortDialog::TakeAddress(const rkCanvasIPTextControl* field, uint32_t& value)
+{
+    const uint32_t address = ParseIPv4(field->m_text);
+    if (address == 0)
+        return;
+    value = address;
+    m_port->UpdateAddressTexts();
+}
+
+void rkEthernetPortDialog::EnableFields(bool enabled)
+{
+    // Keys typed after choosing DHCP must not still reach a field that went grey.
+    if (!enabled && (m_ipText->m_focused || m_maskText->m_focused))
+        ClearFocus();
+    m_ipText->SetEnabled(enabled);
+    m_maskText->SetEnabled(enabled);
+}
