@@ -42,17 +42,18 @@ rkEthernetPortDialog::rkEthernetPortDialog(rkCanvasControl* root, rkEthernetPort
     const NodeNetConfig& net = *port->m_network;
     const int labelWidth = MeasureText("Subnet Mask", m_font).x;
     const int fieldsLeft = labelWidth + 30;
-    const int selection = net.dhcp ? kSelectionDhcp : kSelectionManual;
+    // The user's choices, which OK sends: the device's own values unless a change is held.
+    const int selection = net.newDhcp ? kSelectionDhcp : kSelectionManual;
     m_dhcpControl = Adopt(this, new rkCanvasSegementedControl(this, AddressingModes(), selection,
                                                               wxPoint(60, 30), wxSize(40, 20)));
-    m_ipText = Adopt(this, new rkCanvasIPTextControl(this, net.ipText, wxPoint(fieldsLeft, 60),
-                                                     kFieldSize));
-    m_maskText = Adopt(this, new rkCanvasIPTextControl(this, net.maskText,
+    m_ipText = Adopt(this, new rkCanvasIPTextControl(this, FormatIPv4(net.newIp),
+                                                     wxPoint(fieldsLeft, 60), kFieldSize));
+    m_maskText = Adopt(this, new rkCanvasIPTextControl(this, FormatIPv4(net.newMask),
                                                        wxPoint(fieldsLeft, 90), kFieldSize));
     m_defaultButton = Adopt(this, new rkCanvasButton(this, wxPoint(fieldsLeft, 120), kFieldSize,
                                                      "Set to Default"));
     m_okButton = Adopt(this, new rkCanvasButton(this, wxPoint(20, 120), wxSize(40, 20), "OK"));
-    EnableFields(!net.dhcp);
+    EnableFields(!net.newDhcp);
     SetSize(wxSize(labelWidth + 145, 150));
 }
 

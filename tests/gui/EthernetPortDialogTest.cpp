@@ -376,3 +376,17 @@ TEST(EthernetPortClicks, OnlyADrawnPortOpensTheDialog)
         }
     }
 }
+
+TEST(NetworkDialog, ReopensShowingTheHeldChoicesThatOkWouldSend)
+{
+    Bench bench;
+    g_autoSend = false;
+    NodeNetConfig& net = bench.node->m_net;
+    net.newIp = 0x0A4D0063;    // 10.77.0.99, chosen and held
+    net.newMask = 0xFFFF0000;  // 255.255.0.0
+    rkEthernetPortDialog* dialog = bench.Open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->m_ipText->m_text, "10.77.0.99");
+    EXPECT_EQ(dialog->m_maskText->m_text, "255.255.0.0");
+    EXPECT_EQ(net.ipText, "10.77.0.5") << "the port still shows the device's address";
+}
