@@ -90,16 +90,17 @@ wxSize rkBaseNode::DrawChildren(wxGraphicsContext* gc)
         SetEnabled(false);
         return m_size;
     }
-    if (IsReachable())
-    {
-        EnableChildren(false);
-        return rkCanvasControl::DrawChildren(gc);
-    }
-    if (m_host)
+    // A module goes with its host: veiled, and silent, while the host is lost or out of reach.
+    if (m_host && (m_host->m_linkState == LINK_LOST || !IsReachable()))
     {
         DrawVeil(gc);
         SetEnabled(false);
         return m_size;
+    }
+    if (IsReachable())
+    {
+        EnableChildren(false);
+        return rkCanvasControl::DrawChildren(gc);
     }
     DrawUnreachable(gc);
     // The network settings are the way to fix an address: they stay in reach, over the veil.
