@@ -9,7 +9,9 @@
 
 namespace
 {
-const rkModelLayout LAYOUT{"LinkRay Robin", 2, {370, 15}, {0, {0, 0}}, {2, {450, 75}}};
+// The address texts keep clear of the third port's texts.
+const rkModelLayout LAYOUT{"LinkRay Robin", 2, {370, 15}, {0, {0, 0}},
+                           {2, {450, 75}, NARROW_ADDRESS_ROOM}};
 
 rkDesktopHousing Housing()
 {
