@@ -25,6 +25,7 @@ enum SummaryStyle
 
 constexpr size_t kNameLength = 17;
 constexpr int kTextGap = 2;   // between a text and the next text or the panel's edge
+constexpr int kRimWidth = 2;  // a whole pixel each side of the outline, never a faint half
 
 // Where the texts of a panel style go, and the panel behind them.
 struct PanelLayout
@@ -124,7 +125,8 @@ wxColour rkCanvasUIControl::PanelColour() const
 
 wxPen rkCanvasUIControl::OutlinePen() const
 {
-    return m_greyOutline ? wxPen(DarkGreyColour(), 1) : *wxBLACK_PEN;
+    // Circle and keys are black on black front panels: a light rim shows where they are.
+    return wxPen(LightGreyColour(), kRimWidth);
 }
 
 wxSize rkCanvasUIControl::DrawInfoStyle(wxGraphicsContext* gc)

@@ -1,7 +1,6 @@
 #include "devices/Robin.h"
 
 #include "common/Colours.h"
-#include "devices/CanvasUIControl.h"
 #include "devices/DesktopPicture.h"
 #include "devices/ModelLayout.h"
 
@@ -23,7 +22,6 @@ rkRobin::rkRobin(rkCanvasControl* parent) : rkBaseNode(parent, 3, 0)
 {
     ApplyModelLayout(*this, LAYOUT);
     PlaceDmxPorts(*this, {290, 75}, {50, 0});
-    m_summary->m_greyOutline = true;
 }
 
 wxSize rkRobin::DrawFront(wxGraphicsContext* gc)

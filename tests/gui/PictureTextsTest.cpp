@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -345,6 +346,72 @@ TEST(PictureTexts, NoTextRunsIntoAnotherOrOffItsDeviceAtAnyTextScaling)
                             << Listing(painted.texts) << "at 1.0:\n"
                             << Listing(atNaturalSize[name]);
                 }
+    }
+}
+
+namespace
+{
+double Luminance(const wxColour& colour)
+{
+    const auto channel = [](unsigned char value) {
+        const double v = value / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.Red()) + 0.7152 * channel(colour.Green()) +
+           0.0722 * channel(colour.Blue());
+}
+
+// The contrast ratio of the web's accessibility rules: 3 or more for the parts of a
+// control that tell where it is.
+double Contrast(const wxColour& a, const wxColour& b)
+{
+    const double one = Luminance(a);
+    const double other = Luminance(b);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+wxColour ColourAt(const wxImage& image, wxPoint at)
+{
+    return wxColour(image.GetRed(at.x, at.y), image.GetGreen(at.x, at.y),
+                    image.GetBlue(at.x, at.y));
+}
+
+struct OutlineCase
+{
+    std::string model;
+    wxPoint top;  // the middle of the outline's top edge, in the node's picture
+};
+} // namespace
+
+TEST(PictureTexts, SettingsCirclesAndTheFinchWindowStandOutFromTheirPanels)
+{
+    // Circles of 30 at the summary's place plus the style's offset; the Finch's status
+    // window a square of 20 at (345, 40). Their 2-pixel outlines cover the row above the
+    // top edge and the row below it.
+    const OutlineCase cases[] = {
+        {"robin", {370 + 150 + 15, 15 + 5}},  {"heron", {520 + 150 + 15, 15 + 5}},
+        {"lark", {400 + 255 + 15, 15 + 5}},   {"egret", {520 + 150 + 15, 15 + 5}},
+        {"osprey", {605 + 90 + 15, 10 + 10}}, {"kite", {605 + 90 + 15, 10 + 10}},
+        {"plover", {520 + 150 + 15, 15 + 5}}, {"condor-s", {605 + 90 + 15, 10 + 10}},
+        {"finch", {345 + 10, 40}},
+    };
+    for (const OutlineCase& c : cases)
+    {
+        SCOPED_TRACE(c.model);
+        const auto model = std::find_if(Models().begin(), Models().end(),
+                                        [&](const Model& m) { return m.name == c.model; });
+        ASSERT_NE(model, Models().end());
+        const wxImage image = PaintModel(*model, CONTENTS[0], State::Alive).image;
+        const wxColour panel = ColourAt(image, c.top + wxPoint(0, -4));
+        const wxColour inside = ColourAt(image, c.top + wxPoint(0, 5));
+        for (const wxPoint& row : {c.top + wxPoint(0, -1), c.top})
+        {
+            const wxColour outline = ColourAt(image, row);
+            EXPECT_GE(Contrast(outline, panel), 3.0)
+                << Rgb(outline) << " on the panel's " << Rgb(panel);
+            EXPECT_GE(Contrast(outline, inside), 3.0)
+                << Rgb(outline) << " around " << Rgb(inside);
+        }
     }
 }
 
