@@ -14,6 +14,7 @@
 
 #include "common/Controls/CanvasControl.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class rkBaseNode;
