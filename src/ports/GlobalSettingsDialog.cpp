@@ -162,7 +162,10 @@ int rkGlobalSettingsDialog::FilterChar(int keyCode)
         return -1;
     if (keyCode == ERASE_KEY)
         return 1;
-    return m_nameText->m_text.length() < NAME_LENGTH ? 1 : 0;
+    // The limit is the message's 17 bytes, so the name sent is the name shown: a letter
+    // outside ASCII takes two or more of them.
+    const wxString longer = m_nameText->m_text + wxUniChar(keyCode);
+    return longer.utf8_str().length() <= NAME_LENGTH ? 1 : 0;
 }
 
 const rkCanvasControl* rkGlobalSettingsDialog::EditedControl() const

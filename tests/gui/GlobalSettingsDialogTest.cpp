@@ -219,7 +219,7 @@ TEST_F(NodeSettingsDialog, LabelsFollowTheLookAndTheReportedDisplayCode)
     }
 }
 
-TEST_F(NodeSettingsDialog, NameTakesSeventeenCharactersAndFollowsEveryKey)
+TEST_F(NodeSettingsDialog, NameTakesSeventeenBytesAndFollowsEveryKey)
 {
     g_autoSend = true;
     rkGlobalSettingsDialog* dialog = Open(2);
@@ -235,6 +235,8 @@ TEST_F(NodeSettingsDialog, NameTakesSeventeenCharactersAndFollowsEveryKey)
     EXPECT_EQ(dialog->m_nameText->m_text, "FOH Robin-Stage-L");
     EXPECT_EQ(m_node->m_deviceName, "FOH Robin-Stage-L");
     m_root.OnChar(127);  // erasing is always allowed
+    EXPECT_EQ(m_node->m_deviceName, "FOH Robin-Stage-");
+    m_root.OnChar(0xE9);  // é takes two of the message's 17 bytes: one is left
     EXPECT_EQ(m_node->m_deviceName, "FOH Robin-Stage-");
     Type("RX");
     EXPECT_EQ(m_node->m_deviceName, "FOH Robin-Stage-R");
