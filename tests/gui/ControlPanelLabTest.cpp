@@ -181,15 +181,16 @@ TEST_F(ControlPanelLab, HeldChangesAreRedUntilUpdateSendsEachChangedDeviceEveryt
     ASSERT_TRUE(RunLoopUntil(
         [&] {
             const auto byDevice = SettingsByDevice(sim);
-            return byDevice.count("10.77.0.12") && byDevice.at("10.77.0.12").size() == 5 &&
-                   byDevice.count("10.77.0.14") && byDevice.at("10.77.0.14").size() == 8;
+            return byDevice.count("10.77.0.12") && byDevice.at("10.77.0.12").size() == 6 &&
+                   byDevice.count("10.77.0.14") && byDevice.at("10.77.0.14").size() == 9;
         },
         3000));
     RunLoopFor(300);
     auto byDevice = SettingsByDevice(sim);
     EXPECT_EQ(byDevice.count("10.77.0.11"), 0u) << "the unchanged device got settings";
-    EXPECT_EQ(byDevice["10.77.0.12"].size(), 5u);
-    EXPECT_EQ(byDevice["10.77.0.14"].size(), 8u);
+    // SetIpConfig arrives twice: on the subnet and to all.
+    EXPECT_EQ(byDevice["10.77.0.12"].size(), 6u);
+    EXPECT_EQ(byDevice["10.77.0.14"].size(), 9u);
 
     // Over Tarnet, each device in turn: node settings, then every DMX port in order.
     const std::vector<SimulatedRequest> robinTarnet = Tarnet(byDevice["10.77.0.12"]);

@@ -53,6 +53,10 @@ protected:
         node->m_net.ip = node->m_net.newIp = 0x0A4D0000u | uint32_t(last);
         node->m_net.mask = node->m_net.newMask = 0xFFFFFF00;
         node->m_net.deviceId = uint32_t(0x0100 + last);
+        // As if read back: nothing unread is ever sent.
+        node->m_statusRead = true;
+        for (rkDMXPort* port : node->m_dmxPorts)
+            port->m_read = true;
         rack->AddDevice(node);
         return node;
     }
@@ -189,10 +193,13 @@ TEST_F(ControlPanel, UpdateSendsEveryVisibleDeviceWithHeldChangesInRackOrder)
     ASSERT_EQ(sockets.tarnet.sent.size(), 5u);
     EXPECT_EQ(sockets.tarnet.sent[1].bytes.at(8), 0);
     EXPECT_EQ(sockets.tarnet.sent[2].bytes.at(8), 1);
-    // The IP configuration, broadcast, names the device by its identifier at byte 9.
+    // The IP configuration, broadcast on the subnet and to all, names the device by its
+    // identifier at byte 9.
     EXPECT_EQ(Sends(sockets.update.sent, 9),
               (std::vector<std::pair<wxString, int>>{{"10.77.0.255", 21},
-                                                     {"10.77.0.255", 24}}));
+                                                     {"255.255.255.255", 21},
+                                                     {"10.77.0.255", 24},
+                                                     {"255.255.255.255", 24}}));
     EXPECT_FALSE(first->m_pendingChanges);
     EXPECT_FALSE(last->m_pendingChanges);
     EXPECT_TRUE(hidden->m_pendingChanges);
