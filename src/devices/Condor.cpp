@@ -169,9 +169,11 @@ void rkCondor::OnSwitchStatus(const uint8_t* data, int length, bool reply)
         m_firstStatus = false;
     }
     else
+    {
         // Ports rebuilt for a new port count hold defaults until read; the next
         // settings message would otherwise push those to the switch.
         ReadUnreadEntries(*this, fields, data, length, SwitchMsg::MODULAR);
+    }
     ApplyModuleTable(data);
     if (reply && m_queryStep == QUERY_STATUS)
         StartPortWalk();
