@@ -571,6 +571,8 @@ TEST_F(Condor, AllSettingsSendTheModulesOfEveryFilledSlot)
 {
     Receive(PollReply(10));
     Receive(ModularStatus({0, 2, 0, 1}));
+    for (int portNumber : {32, 33, 64})
+        node->GetDmxPort(portNumber)->m_read = true;  // as the walk reads them
     node->m_modules[3]->m_pendingChanges = true;  // an edit on the module after the gap
     sockets.Clear();
     node->SendAllSettings();

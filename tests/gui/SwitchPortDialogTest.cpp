@@ -60,6 +60,7 @@ protected:
 
     static void Report(rkBaseNode* node, const std::vector<PortSetting>& settings)
     {
+        node->m_statusRead = true;
         for (rkSwitchPort* port : node->m_switchPorts)
             port->m_read = true;
         for (const PortSetting& setting : settings)
