@@ -22,7 +22,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 OUTPUT = os.path.join(ROOT, "src", "common", "Pictures.cpp")
-ICON_NAME = "com.example.patchdesk"
+ICON_NAME = "patchdesk"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 
 # One character per pixel; quote, backslash and '?' are avoided in C strings.
