@@ -8,14 +8,17 @@ set(CPACK_PACKAGE_NAME patchdesk)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${PATCHDESK_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "set-up tool for DMX-over-Ethernet lighting nodes and switches")
-set(CPACK_PACKAGE_DESCRIPTION
-    "PatchDesk finds the LinkRay DMX-over-Ethernet nodes and Brio-NET Ethernet switches \
-on every IPv4 subnet of the computer, draws each one as its front and back panel, and \
-changes its DMX ports, IP settings, switch ports, name and lock when you click on that \
-picture. It needs no root: it uses UDP ports 6454, 6464 and 6517.
-.
-patchdesk-devsim plays a rack of simulated devices in a private network namespace, \
-for practice and tests without hardware; an example rack is included.")
+# Lines as Debian shows them: under 80 columns, "." for an empty line.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "PatchDesk finds the LinkRay DMX-over-Ethernet nodes and Brio-NET Ethernet"
+  "switches on every IPv4 subnet of the computer, draws each one as its front and"
+  "back panel, and changes its DMX ports, IP settings, switch ports, name and lock"
+  "when you click on that picture. It needs no root: it uses UDP ports 6454, 6464"
+  "and 6517."
+  "."
+  "patchdesk-devsim plays a rack of simulated devices in a private network"
+  "namespace, for practice and tests without hardware; an example rack is"
+  "included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 
