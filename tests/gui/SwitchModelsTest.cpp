@@ -204,6 +204,16 @@ TEST_F(Plover, PollReplySetsIdAndNameAndAsksForStatus)
     EXPECT_BYTES(sockets.tarnet.sent[0].bytes, GET_SWITCH_STATUS);
 }
 
+TEST_F(Plover, PollReplyKeepsANameTheUserHoldsUnsent)
+{
+    node->m_deviceName = "Renamed";
+    node->m_summary->m_changed = true;
+    Receive(PollReply(0));
+    EXPECT_EQ(node->m_deviceName, "Renamed");
+    EXPECT_TRUE(node->m_summary->m_changed);
+    EXPECT_EQ(node->m_id, 123);
+}
+
 TEST_F(Plover, SettingsCarryNodeFieldsAndEveryPortEntry)
 {
     node->m_deviceName = wxString::FromUTF8("Bühne-Links-Oben-1");  // 19 bytes in UTF-8
