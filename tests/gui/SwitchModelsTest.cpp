@@ -357,6 +357,24 @@ TEST_F(Condor, PollReplyBuildsThePortsTheSwitchReports)
     }
 }
 
+TEST_F(Condor, ANewPortCountWaitsUntilTheHeldChangesAreSent)
+{
+    Receive(PollReply(18));
+    rkSwitchPort* port = node->m_switchPorts[3];
+    port->m_vlan = 42;
+    port->m_changed = true;
+    node->m_pendingChanges = true;
+    Receive(PollReply(10));
+    ASSERT_EQ(node->m_switchPorts.size(), 18u);
+    EXPECT_EQ(node->m_switchPorts[3], port);
+    EXPECT_EQ(port->m_vlan, 42);
+    EXPECT_TRUE(port->m_changed);
+
+    node->m_pendingChanges = false;  // sent
+    Receive(PollReply(10));
+    EXPECT_EQ(node->m_switchPorts.size(), 10u);
+}
+
 TEST_F(Condor, BrioNetVariantNamesItself)
 {
     bnCondor condor(nullptr);
