@@ -249,6 +249,36 @@ void StartWx(const char* programName)
     wxSetAssertHandler(AbortOnAssert);
     delete wxLog::SetActiveTarget(new wxLogStderr);
 }
+
+// The sender a selector byte names: the address of one of the twelve devices, or one
+// that no device has.
+uint32_t SenderFor(uint8_t selector)
+{
+    const int index = selector & 0x0F;
+    return index < DEVICE_COUNT ? DeviceAddress(index) : LAB_NET + 200 + index;
+}
+
+// Paints the device (or module) a selector byte names off screen, as the rack panel would.
+void PaintDevice(uint8_t selector)
+{
+    const size_t index = selector & 0x0F;
+    if (index >= g_held.size())
+        return;
+    rkBaseNode& node = *g_held[index].node;
+    wxBitmap bitmap(std::max(node.m_size.GetWidth(), 1), std::max(node.m_size.GetHeight(), 1), 24);
+    wxMemoryDC dc(bitmap);
+    wxGraphicsContext* gc = wxGraphicsContext::Create(dc);
+    gc->Translate(-node.m_position.x, -node.m_position.y);
+    node.Paint(gc);
+    delete gc;
+}
+
+// Aborts when a device lost one of the changes the user holds.
+void CheckHeldChanges()
+{
+    for (const HeldNode& held : g_held)
+        CheckNode(held);
+}
 } // namespace
 
 void Start(const char* programName)
@@ -273,37 +303,6 @@ void Start(const char* programName)
     const std::vector<rkBaseNode*> nodes = Nodes();
     for (size_t i = 0; i < nodes.size(); ++i)
         HoldChanges(*nodes[i], static_cast<int>(i));
-}
-
-rkRackPanel* Rack()
-{
-    return g_rack;
-}
-
-uint32_t SenderFor(uint8_t selector)
-{
-    const int index = selector & 0x0F;
-    return index < DEVICE_COUNT ? DeviceAddress(index) : LAB_NET + 200 + index;
-}
-
-void PaintDevice(uint8_t selector)
-{
-    const size_t index = selector & 0x0F;
-    if (index >= g_held.size())
-        return;
-    rkBaseNode& node = *g_held[index].node;
-    wxBitmap bitmap(std::max(node.m_size.GetWidth(), 1), std::max(node.m_size.GetHeight(), 1), 24);
-    wxMemoryDC dc(bitmap);
-    wxGraphicsContext* gc = wxGraphicsContext::Create(dc);
-    gc->Translate(-node.m_position.x, -node.m_position.y);
-    node.Paint(gc);
-    delete gc;
-}
-
-void CheckHeldChanges()
-{
-    for (const HeldNode& held : g_held)
-        CheckNode(held);
 }
 
 void Feed(const uint8_t* input, size_t size, Handler handler)

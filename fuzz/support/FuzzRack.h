@@ -16,18 +16,6 @@ namespace fuzzrack
 // network namespace or without a display.
 void Start(const char* programName);
 
-rkRackPanel* Rack();
-
-// The sender a selector byte names: the address of one of the twelve devices, or one
-// that no device has.
-uint32_t SenderFor(uint8_t selector);
-
-// Paints the device a selector byte names off screen, as the rack panel would.
-void PaintDevice(uint8_t selector);
-
-// Aborts when a device lost one of the changes the user holds.
-void CheckHeldChanges();
-
 // One fuzz input: byte 0 picks the sender (bits 0-3), the rest is the datagram, handed to
 // the handler. Every few hundred inputs the device byte 0 names is painted afterwards. The
 // rack keeps its state from input to input, as the program does from datagram to datagram.
