@@ -148,8 +148,9 @@ void rkCondor::OnSwitchPollReply(const uint8_t* data, int length)
                                   TarnetPollReplyMsg::MODULAR_MIN_SIZE, fields))
         return;
     m_id = fields.deviceId;
-    // Compared after the cut, so an oversized report does not rebuild the ports each time.
-    if (CarriedPortCount(fields.portCount) != m_switchPortCount)
+    // Compared after the cut, so an oversized report does not rebuild the ports each time;
+    // rebuilt ports would drop what the user holds unsent, so the count waits for the send.
+    if (CarriedPortCount(fields.portCount) != m_switchPortCount && !m_pendingChanges)
         SetSwitchPortCount(fields.portCount);
     SendTarnet(SwitchMsg::BuildGetSwitchStatus(), m_net.ip);
     Refresh();

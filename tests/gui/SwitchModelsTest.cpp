@@ -205,6 +205,16 @@ TEST_F(Plover, PollReplySetsIdAndNameAndAsksForStatus)
     EXPECT_BYTES(sockets.tarnet.sent[0].bytes, GET_SWITCH_STATUS);
 }
 
+TEST_F(Plover, PollReplyKeepsANameTheUserHoldsUnsent)
+{
+    node->m_deviceName = "Renamed";
+    node->m_summary->m_changed = true;
+    Receive(PollReply(0));
+    EXPECT_EQ(node->m_deviceName, "Renamed");
+    EXPECT_TRUE(node->m_summary->m_changed);
+    EXPECT_EQ(node->m_id, 123);
+}
+
 TEST_F(Plover, SettingsCarryNodeFieldsAndEveryPortEntry)
 {
     node->m_deviceName = wxString::FromUTF8("Bühne-Links-Oben-1");  // 19 bytes in UTF-8
@@ -347,6 +357,24 @@ TEST_F(Condor, PollReplyBuildsThePortsTheSwitchReports)
         EXPECT_EQ(condor.m_productName, c.name);
         EXPECT_EQ(condor.m_id, 123);
     }
+}
+
+TEST_F(Condor, ANewPortCountWaitsUntilTheHeldChangesAreSent)
+{
+    Receive(PollReply(18));
+    rkSwitchPort* port = node->m_switchPorts[3];
+    port->m_vlan = 42;
+    port->m_changed = true;
+    node->m_pendingChanges = true;
+    Receive(PollReply(10));
+    ASSERT_EQ(node->m_switchPorts.size(), 18u);
+    EXPECT_EQ(node->m_switchPorts[3], port);
+    EXPECT_EQ(port->m_vlan, 42);
+    EXPECT_TRUE(port->m_changed);
+
+    node->m_pendingChanges = false;  // sent
+    Receive(PollReply(10));
+    EXPECT_EQ(node->m_switchPorts.size(), 10u);
 }
 
 TEST_F(Condor, BrioNetVariantNamesItself)
