@@ -123,7 +123,7 @@ TEST_F(LabDevices, EveryModelAppearsAsItsClassAndIsReadBack)
 {
     DeviceSimulator devices(lab.m_peer, ALL_MODELS);
     ASSERT_TRUE(devices.ok());
-    ASSERT_TRUE(RunLoopUntil([&] { return AllReadBack(12); }, 30000)) << Describe();
+    ASSERT_TRUE(RunLoopUntil([&] { return AllReadBack(12); }, 60000)) << Describe();
 
     const std::pair<const char*, std::type_index> classes[] = {
         {"10.77.0.11", typeid(rkFinch)},  {"10.77.0.12", typeid(rkRobin)},

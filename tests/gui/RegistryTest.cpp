@@ -290,7 +290,6 @@ TEST_F(Registry, UntouchedChoicesFollowTheDeviceUnsentOnesStay)
         EXPECT_EQ(FormatIPv4(net.newMask), FormatIPv4(c.newMask));
         EXPECT_EQ(net.newDhcp, c.newDhcp);
     }
-    }
 }
 
 TEST_F(Registry, ABadByteInADeviceTextSpoilsOnlyThatCharacter)
