@@ -35,11 +35,6 @@ struct DisplayChoice
 const DisplayChoice DISPLAY_CHOICES[] = {{"Always On", 1}, {"5 Sec", 2}, {"1 Min", 5}};
 constexpr int DISPLAY_CHOICE_COUNT = int(std::size(DISPLAY_CHOICES));
 
-int Scaled(int value)
-{
-    return int(value * g_uiScale);
-}
-
 wxArrayString DisplayTexts()
 {
     wxArrayString texts;
@@ -55,21 +50,17 @@ rkGlobalSettingsDialog::rkGlobalSettingsDialog(rkCanvasControl* parent, rkBaseNo
 {
     const int labelWidth = MeasureText("Display", m_font).x;
     const int left = labelWidth + Scaled(30);
-    m_nameText = new rkCanvasTextControl(this, node->m_deviceName, wxPoint(left, Scaled(30)),
-                                         wxSize(Scaled(210), Scaled(20)));
-    AddChild(m_nameText);
-    m_okButton = new rkCanvasButton(this, wxPoint(Scaled(20), Scaled(120)),
-                                    wxSize(Scaled(40), Scaled(20)), "OK");
-    AddChild(m_okButton);
+    m_nameText = Adopt(new rkCanvasTextControl(this, node->m_deviceName,
+                                               wxPoint(left, Scaled(30)), ScaledSize(210, 20)));
+    m_okButton = Adopt(new rkCanvasButton(this, ScaledPoint(20, 120), ScaledSize(40, 20), "OK"));
 
     int contentWidth = Scaled(210);
     int rows = 0;
     if (node->m_uiStyle >= STYLE_PANEL)
     {
-        m_displayControl = new rkCanvasSegementedControl(
+        m_displayControl = Adopt(new rkCanvasSegementedControl(
             this, DisplayTexts(), SegmentOfDisplayMode(node->m_displayMode),
-            wxPoint(left, Scaled(60)), wxSize(Scaled(40), Scaled(20)));
-        AddChild(m_displayControl);
+            wxPoint(left, Scaled(60)), wxSize(Scaled(40), Scaled(20))));
         const int segmentsWidth = m_displayControl->LayoutSegments().x;
         m_nameText->SetSize(wxSize(segmentsWidth, Scaled(20)));
         contentWidth = std::max(contentWidth, segmentsWidth);
@@ -77,10 +68,8 @@ rkGlobalSettingsDialog::rkGlobalSettingsDialog(rkCanvasControl* parent, rkBaseNo
     }
     if (node->m_uiStyle >= STYLE_KEYS)
     {
-        m_lockSwitch = new rkCanvasSwitch(this, node->m_locked,
-                                          wxPoint(left, Scaled(60 + 30 * rows)),
-                                          wxSize(Scaled(71), Scaled(20)));
-        AddChild(m_lockSwitch);
+        m_lockSwitch = Adopt(new rkCanvasSwitch(
+            this, node->m_locked, wxPoint(left, Scaled(60 + 30 * rows)), ScaledSize(71, 20)));
         ++rows;
     }
     m_okButton->SetPosition(wxPoint(Scaled(20), Scaled(60 + 30 * rows)));

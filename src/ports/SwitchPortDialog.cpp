@@ -23,21 +23,6 @@ const int KeypadY = 150;
 const int FieldWidth = 95;
 const int FieldHeight = 20;
 
-int Scaled(int units)
-{
-    return int(units * g_uiScale);
-}
-
-wxPoint ScaledPoint(int x, int y)
-{
-    return wxPoint(Scaled(x), Scaled(y));
-}
-
-wxSize ScaledSize(int width, int height)
-{
-    return wxSize(Scaled(width), Scaled(height));
-}
-
 bool IsDigit(int keyCode)
 {
     return keyCode >= '0' && keyCode <= '9';
@@ -78,8 +63,7 @@ rkSwitchPortDialog::rkSwitchPortDialog(rkCanvasControl* parent, rkSwitchPort* po
     CreateSegments();
     SetSize(wxSize(Scaled(40) + m_roleControl->m_size.x, Scaled(DialogHeight)));
     CreateFields();
-    m_okButton = new rkCanvasButton(this, ScaledPoint(20, 260), ScaledSize(40, 20), "OK");
-    AddChild(m_okButton);
+    m_okButton = Adopt(new rkCanvasButton(this, ScaledPoint(20, 260), ScaledSize(40, 20), "OK"));
     UpdateFieldStates();
 }
 
@@ -87,13 +71,11 @@ void rkSwitchPortDialog::CreateSegments()
 {
     if (m_port->m_hasSpeedSetting)
     {
-        m_speedControl = new rkCanvasSegementedControl(this, SpeedItems(*m_port), m_port->m_speed,
-                                                       ScaledPoint(20, 30), ScaledSize(40, 20));
-        AddChild(m_speedControl);
+        m_speedControl = Adopt(new rkCanvasSegementedControl(
+            this, SpeedItems(*m_port), m_port->m_speed, ScaledPoint(20, 30), ScaledSize(40, 20)));
     }
-    m_roleControl = new rkCanvasSegementedControl(this, RoleItems(*m_port), m_port->m_role,
-                                                  ScaledPoint(20, 60), ScaledSize(40, 20));
-    AddChild(m_roleControl);
+    m_roleControl = Adopt(new rkCanvasSegementedControl(
+        this, RoleItems(*m_port), m_port->m_role, ScaledPoint(20, 60), ScaledSize(40, 20)));
     // Both rows as wide as the role row needs, and never narrower than the minimum.
     m_roleControl->SetBaseSize(ScaledSize(MinSegmentsWidth, 20));
     m_roleControl->SetBaseSize(m_roleControl->LayoutSegments());
@@ -107,8 +89,7 @@ void rkSwitchPortDialog::CreateSegments()
 
 void rkSwitchPortDialog::CreateFields()
 {
-    m_keypad = new rkCanvasNumberKeyboard(this, ScaledPoint(60, 120));
-    AddChild(m_keypad);
+    m_keypad = Adopt(new rkCanvasNumberKeyboard(this, ScaledPoint(60, 120)));
     const int x = (m_size.x - Scaled(60)) / 2;
     m_keypad->SetPosition(wxPoint(x, Scaled(KeypadY)));
 

@@ -15,6 +15,7 @@
 #include "ports/SwitchPortDialog.h"
 #include "support/DeviceSimulator.h"
 #include "support/EventLoop.h"
+#include "support/LabRack.h"
 #include "support/LabFrame.h"
 #include "support/OffScreen.h"
 #include "support/RackNodes.h"
@@ -39,13 +40,7 @@ protected:
 
     rkRackPanel* Rack() { return lab.frame->GetRackPanel(); }
 
-    rkBaseNode* NodeAt(const char* address)
-    {
-        for (rkBaseNode* node : RackNodes(Rack()))
-            if (node->m_net.ip == ParseIPv4(address) && !node->m_host)
-                return node;
-        return nullptr;
-    }
+    rkBaseNode* NodeAt(const char* address) { return LabNodeAt(Rack(), address); }
 
     // Every port of the switch reported and its read-back over.
     static bool ReadBack(const rkBaseNode* node)
@@ -88,21 +83,6 @@ protected:
         EXPECT_TRUE(RunLoopUntil([this] { return Rack()->m_root->m_dialog == nullptr; }, 2000));
     }
 
-    // What the panel shows: the rack and the open dialog over it.
-    wxImage Screen()
-    {
-        const wxSize size = Rack()->GetClientSize();
-        wxBitmap bitmap(size, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(wxBrush(Rack()->GetBackgroundColour()));
-            dc.Clear();
-            wxGraphicsContext* gc = wxGraphicsContext::Create(dc);
-            Rack()->PaintCanvas(gc);
-            delete gc;
-        }
-        return bitmap.ConvertToImage();
-    }
 
     // SwitchStatus replies the program took since the recorder was last cleared.
     std::vector<Bytes> SwitchStatusReplies()
@@ -163,7 +143,7 @@ TEST_F(SwitchEditing, LoopPairingAndVlanGoOutInOneSettingsMessage)
     ClickDigit(dialog, 5);
     EXPECT_EQ(dialog->m_partnerText->m_text, "5");
 
-    const wxImage screen = Screen();
+    const wxImage screen = PaintRackWindow(Rack());
     SaveBesideTests(screen, "dialog-switch.png");
     const wxPoint roleAt = UserActions::ClientPointOf(Rack(), dialog->m_roleControl) -
                            wxPoint(dialog->m_roleControl->m_size.x / 2,
