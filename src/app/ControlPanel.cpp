@@ -1,16 +1,86 @@
 #include "app/ControlPanel.h"
 
 #include "app/Globals.h"
-#include "common/Controls/CanvasControl.h"
+#include "app/MainFrame.h"
+#include "app/RackPanel.h"
+#include "common/Controls/CanvasBitmapButton.h"
+#include "common/Controls/CanvasSwitchAndButton.h"
+#include "common/Pictures.h"
+#include "devices/BaseNode.h"
+#include "net/ArtNetSocket.h"
+
+#include <wx/utils.h>
+
+#ifndef PATCHDESK_WEB_ADDRESS
+#error "PATCHDESK_WEB_ADDRESS is set by the build"
+#endif
 
 rkControlPanel::rkControlPanel(wxWindow* parent, wxWindowID id)
     : rkBaseCanvasPanel(parent, id, "Control")
 {
     m_root = new rkCanvasControl(nullptr, wxPoint(0, 0), wxSize(0, 0), wxEmptyString);
     SetMinSize(wxSize(static_cast<int>(800 * g_uiScale), static_cast<int>(60 * g_uiScale)));
+    m_logoButton = new rkCanvasBitmapButton(m_root, wxPoint(7, 7), GetLogoImage());
+    m_updateControl =
+        new rkCanvasSwitchAndButton(m_root, wxPoint(529, 20), wxSize(211, 20), "Update");
+    m_logoButton->SetImageScale(0.5f);
+    m_root->AddChild(m_logoButton);
+    m_scanControl = new rkCanvasSwitchAndButton(m_root, wxPoint(110, 20), wxSize(50, 100), "Scan");
+    m_root->AddChild(m_scanControl);
+    m_root->AddChild(m_updateControl);
+    m_exitButton = new rkCanvasButton(m_root, wxPoint(710, 20), wxSize(40, 20), "Exit");
+    m_root->AddChild(m_exitButton);
 }
 
 rkControlPanel::~rkControlPanel()
 {
     delete m_root;
+}
+
+void rkControlPanel::OnControlPressed(rkCanvasControl* control)
+{
+    if (control == m_updateControl->m_button)
+        SendHeldChanges();
+    else if (control == m_updateControl->m_switch)
+        g_autoSend = m_updateControl->m_switch->m_on;
+    else if (control == m_scanControl->m_button)
+        g_artNetSocket->SendArtPoll(0);
+    else if (control == m_scanControl->m_switch)
+        g_autoPoll = m_scanControl->m_switch->m_on;
+    else if (control == m_logoButton)
+        OpenWebSite(PATCHDESK_WEB_ADDRESS);
+    else if (control == m_exitButton)
+        g_mainFrame->MuteAndClose();
+}
+
+void rkControlPanel::OnResize()
+{
+    const float s = g_uiScale;
+    const int width = GetClientSize().GetWidth();
+    const int top = static_cast<int>(20 * s);
+    const int exitX = static_cast<int>((width - m_exitButton->m_size.x) - 20 * s);
+    m_exitButton->SetPosition(wxPoint(exitX, top));
+    const int updateX = static_cast<int>(exitX - (10 * s + m_updateControl->m_size.x));
+    m_updateControl->SetPosition(wxPoint(updateX, top));
+}
+
+void rkControlPanel::OpenWebSite(const wxString& address)
+{
+    // Flags 0: the toolkit shows a busy cursor while the browser starts.
+    wxLaunchDefaultBrowser(address, 0);
+}
+
+void rkControlPanel::SendHeldChanges()
+{
+    rkCanvasControlList devices;
+    g_mainFrame->GetRackPanel()->CollectDevices(devices, false);
+    for (rkCanvasControl* device : devices)
+    {
+        auto* node = dynamic_cast<rkBaseNode*>(device);
+        if (node && node->m_pendingChanges)
+        {
+            node->SendAllSettings();
+            node->Refresh();
+        }
+    }
 }

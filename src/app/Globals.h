@@ -5,6 +5,7 @@
 #include "common/IPv4.h"
 
 #include <wx/arrstr.h>
+#include <wx/gdicmn.h>
 
 class rkMainFrame;
 class ntTarnetSocket;
@@ -16,6 +17,19 @@ extern ntTarnetSocket* g_tarnetSocket;
 extern ntArtNetSocket* g_artNetSocket;
 extern rkUpdateSocket* g_updateSocket;
 extern float g_uiScale;
+// Logical units times the UI scale, truncated, as every size of a window or dialog is.
+inline int Scaled(int units)
+{
+    return static_cast<int>(units * g_uiScale);
+}
+inline wxPoint ScaledPoint(int x, int y)
+{
+    return wxPoint(Scaled(x), Scaled(y));
+}
+inline wxSize ScaledSize(int width, int height)
+{
+    return wxSize(Scaled(width), Scaled(height));
+}
 extern bool g_autoSend;
 extern bool g_autoPoll;
 

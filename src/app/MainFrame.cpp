@@ -40,10 +40,31 @@ wxString ItemCountText(int count)
     return wxString::Format("%d Items Detected", count);
 }
 
+namespace
+{
+void ShowOops(wxWindow* parent, const wxString& text)
+{
+    wxMessageDialog message(parent, text, "Oops!", wxOK | wxICON_ERROR);
+    message.ShowModal();
+}
+} // namespace
+
 rkMainFrame::rkMainFrame(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
               "frame"),
       m_timer(this, ID_TIMER)
+{
+    if (m_instanceLock.HeldElsewhere())
+    {
+        ShowOops(this, "PatchDesk is already running on this computer. Please close it before "
+                       "starting PatchDesk again.");
+        Close(true);
+        return;
+    }
+    SetUp();
+}
+
+void rkMainFrame::SetUp()
 {
     SetBackgroundColour(*wxBLACK);
     SetIcon(wxIcon(GetAppIconImage()));
@@ -63,11 +84,8 @@ rkMainFrame::rkMainFrame(const wxString& title)
     if (!OpenSockets())
     {
         g_updateSocket->m_muted = true;
-        wxMessageDialog message(this,
-                                "Could not initialize all sockets. Please make sure that you are "
-                                "not running LinkRay or Unit Flasher simultaniously.",
-                                "Oops!", wxOK | wxICON_ERROR);
-        message.ShowModal();
+        ShowOops(this, "Could not initialize all sockets. Please make sure that you are not "
+                       "running LinkRay or Unit Flasher simultaniously.");
         MuteSockets();
         Close(true);
     }
@@ -86,6 +104,9 @@ rkMainFrame::rkMainFrame(const wxString& title)
 rkMainFrame::~rkMainFrame()
 {
     m_timer.Stop();
+    // A window that found another PatchDesk running opened nothing: the globals are not its.
+    if (m_instanceLock.HeldElsewhere())
+        return;
     delete g_tarnetSocket;
     delete g_artNetSocket;
     delete g_updateSocket;

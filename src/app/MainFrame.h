@@ -1,6 +1,9 @@
 #pragma once
 // The one main window. Owns the three sockets (deleted in the destructor) and, as
-// child windows, the control panel above the rack panel.
+// child windows, the control panel above the rack panel. A window that finds another
+// PatchDesk running sets up nothing: it says so and closes, which ends the program.
+
+#include "app/InstanceLock.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -38,8 +41,11 @@ public:
     wxTimer m_timer;
 
 private:
+    void SetUp();
     bool OpenSockets();
     void MuteSockets();
+
+    rkInstanceLock m_instanceLock;
 
     wxDECLARE_EVENT_TABLE();
 };

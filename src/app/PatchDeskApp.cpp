@@ -4,9 +4,60 @@
 
 #include <wx/image.h>
 
+#include <cstring>
+#include <ostream>
+
+#ifndef PATCHDESK_VERSION
+#error "PATCHDESK_VERSION is set by the build from the project version"
+#endif
+
+namespace {
+
+const char kHelp[] =
+    "Usage: patchdesk [--help | --version]\n"
+    "\n"
+    "Finds the LinkRay DMX-over-Ethernet nodes and Brio-NET switches on every IPv4\n"
+    "subnet of this computer, draws them in one window and changes their settings\n"
+    "when you click on them. Without an option it opens that window; it reads no\n"
+    "files and keeps none.\n"
+    "\n"
+    "  -h, --help   show this text and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Network: it needs no root. It listens on UDP ports 6517 (Tarnet), 6454 (Art-Net)\n"
+    "and 6464 (update protocol, discovery) on every local address, sends to the same\n"
+    "ports, and broadcasts a discovery poll once a second on every subnet. A firewall\n"
+    "must let UDP to and from these three ports through to the devices' subnets.\n"
+    "If another program holds one of them, PatchDesk shows \"Oops!\" and ends.\n"
+    "\n"
+    "See patchdesk(1); patchdesk-devsim(1) simulates devices for practice.\n";
+
+}  // namespace
+
 wxString MainWindowTitle()
 {
-    return wxString("Brio-NET PatchDesk ") + "1.16";
+    return wxString("Brio-NET PatchDesk ") + PATCHDESK_VERSION;
+}
+
+bool AnswerCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                       int& exitCode)
+{
+    if (argc <= 1)
+        return false;
+    const bool version = std::strcmp(argv[1], "--version") == 0;
+    const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+    exitCode = 0;
+    if (argc == 2 && version) {
+        out << MainWindowTitle().utf8_string() << '\n';
+    } else if (argc == 2 && help) {
+        out << kHelp;
+    } else {
+        // The program takes nothing else; a mistyped option must not open the window.
+        const char* unexpected = version || help ? argv[2] : argv[1];
+        err << "patchdesk: unexpected argument '" << unexpected << "'\n\n" << kHelp;
+        exitCode = 2;
+    }
+    return true;
 }
 
 bool PatchDeskApp::OnInit()

@@ -46,10 +46,22 @@ void rkBaseCanvasPanel::OnCharEvent(wxKeyEvent& event)
 {
     if (!m_root)
         return;
-    // GTK reports Backspace as 8; text fields erase on 127 (Delete) alone.
-    const int keyCode = event.GetKeyCode() == WXK_BACK ? WXK_DELETE : event.GetKeyCode();
-    m_root->OnChar(keyCode);
+    m_root->OnChar(CanvasKeyCode(event));
     Refresh();
+}
+
+int rkBaseCanvasPanel::CanvasKeyCode(const wxKeyEvent& event)
+{
+    // GTK gives Backspace the character 8 and Delete none; text fields erase on 127.
+    switch (event.GetKeyCode())
+    {
+    case WXK_BACK:
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE:
+        return WXK_DELETE;
+    default:
+        return int(event.GetUnicodeKey());
+    }
 }
 
 void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc)

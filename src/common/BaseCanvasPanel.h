@@ -22,6 +22,10 @@ public:
     virtual void SetOffset(wxPoint offset);
     virtual wxPoint GetOffset();
     virtual void OnCharEvent(wxKeyEvent& event);
+    // The code a key event gives the canvas: the character it types, 127 for Backspace
+    // as for Delete, and 0 for a key that types nothing (arrows, function keys), whose
+    // key codes would otherwise read as letters.
+    static int CanvasKeyCode(const wxKeyEvent& event);
 
     // The whole canvas, an open dialog last; the paint handler and off-screen snapshots.
     void PaintCanvas(wxGraphicsContext* gc);

@@ -4,6 +4,7 @@
 #include "common/CanvasText.h"
 #include "common/Colours.h"
 #include "devices/BaseNode.h"
+#include "ports/GlobalSettingsDialog.h"
 #include "ports/PortDrawing.h"
 
 #include <wx/brush.h>
@@ -182,7 +183,11 @@ void rkCanvasUIControl::DrawSettingsCircle(wxGraphicsContext* gc, double x, doub
 
 bool rkCanvasUIControl::OnClick(rkCanvasControl*, wxPoint)
 {
-    // The node settings dialog will be shown on the root from here.
+    // Until the device has told its settings, OK would send defaults in their place.
+    if (!m_node || !m_node->m_statusRead)
+        return false;
+    rkCanvasControl* root = GetRoot();
+    root->ShowDialog(new rkGlobalSettingsDialog(root, m_node));
     return false;
 }
 

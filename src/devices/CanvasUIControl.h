@@ -14,7 +14,7 @@ public:
     explicit rkCanvasUIControl(rkBaseNode* node);
 
     wxSize Draw(wxGraphicsContext* gc) override;
-    // The node settings dialog is not built yet: nothing opens.
+    // Opens the node settings dialog once the node's status has been read; false.
     bool OnClick(rkCanvasControl* sender, wxPoint where) override;
 
     // Records changed node settings; sends them at once while g_autoSend is on.

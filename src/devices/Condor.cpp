@@ -55,11 +55,15 @@ void rkCondor::RequestStatus()
 void rkCondor::SendAllSettings()
 {
     SendSwitchSettings();
-    for (int slot = 0; slot < MODULE_SLOTS && m_modules[slot]; ++slot)
+    // Every filled slot: modules may sit after empty ones.
+    for (int slot = FilledSlotFrom(0); slot >= 0; slot = FilledSlotFrom(slot + 1))
+    {
         for (int j = 0; j < m_moduleDmxCount[slot]; ++j)
             // The table may report more ports than the module has.
             if (rkDMXPort* port = m_modules[slot]->GetDmxPort(j))
                 SendPortSettings(port);
+        m_modules[slot]->m_pendingChanges = false;
+    }
     SendNetworkSettings();
 }
 
@@ -144,8 +148,9 @@ void rkCondor::OnSwitchPollReply(const uint8_t* data, int length)
                                   TarnetPollReplyMsg::MODULAR_MIN_SIZE, fields))
         return;
     m_id = fields.deviceId;
-    // Compared after the cut, so an oversized report does not rebuild the ports each time.
-    if (CarriedPortCount(fields.portCount) != m_switchPortCount)
+    // Compared after the cut, so an oversized report does not rebuild the ports each time;
+    // rebuilt ports would drop what the user holds unsent, so the count waits for the send.
+    if (CarriedPortCount(fields.portCount) != m_switchPortCount && !m_pendingChanges)
         SetSwitchPortCount(fields.portCount);
     SendTarnet(SwitchMsg::BuildGetSwitchStatus(), m_net.ip);
     Refresh();
@@ -163,6 +168,12 @@ void rkCondor::OnSwitchStatus(const uint8_t* data, int length, bool reply)
         m_optionA = fields.optionA;
         m_optionB = fields.optionB;
         m_firstStatus = false;
+    }
+    else
+    {
+        // Ports rebuilt for a new port count hold defaults until read; the next
+        // settings message would otherwise push those to the switch.
+        ReadUnreadEntries(*this, fields, data, length, SwitchMsg::MODULAR);
     }
     ApplyModuleTable(data);
     if (reply && m_queryStep == QUERY_STATUS)
@@ -227,15 +238,19 @@ void rkCondor::CreateModule(int slot)
 void rkCondor::StartPortWalk()
 {
     m_queryStep = QUERY_PORTS;
-    GoToPort(PORTS_PER_SLOT);
+    WalkTo(FirstPortOfSlot(FilledSlotFrom(0)));
 }
 
 void rkCondor::AdvancePortWalk()
 {
-    const int next = NextWalkPort();
-    if (next != 0)
+    WalkTo(NextWalkPort());
+}
+
+void rkCondor::WalkTo(int portNumber)
+{
+    if (portNumber != 0)
     {
-        GoToPort(next);
+        GoToPort(portNumber);
         return;
     }
     m_queryIndex = -1;
@@ -249,9 +264,20 @@ int rkCondor::NextWalkPort() const
         return 0;
     if (m_queryIndex % PORTS_PER_SLOT + 1 < m_moduleDmxCount[slot])
         return m_queryIndex + 1;
-    if (ModuleInSlot(slot + 1))
-        return PORTS_PER_SLOT * (slot + 2);
-    return 0;
+    return FirstPortOfSlot(FilledSlotFrom(slot + 1));
+}
+
+int rkCondor::FilledSlotFrom(int slot) const
+{
+    for (; slot >= 0 && slot < MODULE_SLOTS; ++slot)
+        if (m_modules[slot] && m_moduleDmxCount[slot] > 0)
+            return slot;
+    return -1;
+}
+
+int rkCondor::FirstPortOfSlot(int slot)
+{
+    return slot < 0 ? 0 : PORTS_PER_SLOT * (slot + 1);
 }
 
 void rkCondor::GoToPort(int portNumber)

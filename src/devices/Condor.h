@@ -47,10 +47,17 @@ private:
     void OnDmxPortStatus(const uint8_t* data, int length, bool reply);
     void ApplyModuleTable(const uint8_t* data);
     void CreateModule(int slot);
+    // The walk visits every port of every filled slot, whatever empty slots lie between.
     void StartPortWalk();
     void AdvancePortWalk();
+    // Asks for the port, or ends the walk for port number 0.
+    void WalkTo(int portNumber);
     // The next port number of the walk, 0 when it ends; never leaves slots 0 ... 14.
     int NextWalkPort() const;
+    // The first slot from this one on that holds a module with ports, -1 for none.
+    int FilledSlotFrom(int slot) const;
+    // 0 for slot -1.
+    static int FirstPortOfSlot(int slot);
     void GoToPort(int portNumber);
     // The rack places a module this many devices after its host, so that a gap in the
     // slots does not put it after an unrelated device.

@@ -48,6 +48,13 @@ rkBaseNode* FindNodeByAddress(rkRackPanel* rack, uint32_t address)
     return FindNode(rack, [address](const rkBaseNode& node) { return node.m_net.ip == address; });
 }
 
+bool RackHasRoom(rkRackPanel* rack)
+{
+    rkCanvasControlList devices;
+    rack->CollectDevices(devices, true);
+    return devices.GetCount() < static_cast<size_t>(MAX_RACK_DEVICES);
+}
+
 rkBaseNode* FindNodeByIdentity(rkRackPanel* rack, int model, int deviceId)
 {
     return FindNode(rack, [model, deviceId](const rkBaseNode& node) {
@@ -158,7 +165,7 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
     rkBaseNode* node = FindNodeByIdentity(rack, model, deviceId);
     const bool isNew = node == nullptr;
     if (isNew)
-        node = CreateNodeForModel(model, rack->m_root);
+        node = RackHasRoom(rack) ? CreateNodeForModel(model, rack->m_root) : nullptr;
     if (!node)
         return;
 

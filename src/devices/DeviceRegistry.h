@@ -10,6 +10,10 @@ class rkRackPanel;
 class rkBaseNode;
 class rkCanvasControl;
 
+// The most devices the rack takes: a flood of poll replies with made-up identities (up to
+// 65536 per model) must not grow it without end. Far above any show network's count.
+constexpr int MAX_RACK_DEVICES = 1000;
+
 void OnTarnetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);
 void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);
 void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);

@@ -1,5 +1,6 @@
 #include "devices/Plover.h"
 
+#include "devices/CanvasUIControl.h"
 #include "devices/ModelLayout.h"
 #include "devices/SwitchSupport.h"
 #include "net/TarnetSocket.h"
@@ -83,7 +84,9 @@ void rkPlover::OnSwitchPollReply(const uint8_t* data, int length)
                                   TarnetPollReplyMsg::EIGHT_PORT_MIN_SIZE, fields))
         return;
     m_id = fields.deviceId;
-    m_deviceName = fields.deviceName;
+    // A name the user holds unsent stays, as it does over a status.
+    if (!m_summary->m_changed)
+        m_deviceName = fields.deviceName;
     SendTarnet(SwitchMsg::BuildGetSwitchStatus(), m_net.ip);
     Refresh();
 }

@@ -62,6 +62,14 @@ void ApplySwitchStatus(rkBaseNode& node, const SwitchMsg::Fields& fields, const 
             node.m_switchPorts[i]->ReadEntry(data, length, i, form.entrySize);
 }
 
+void ReadUnreadEntries(rkBaseNode& node, const SwitchMsg::Fields& fields, const uint8_t* data,
+                       int length, const SwitchMsg::Form& form)
+{
+    for (int i = 0; i < fields.entryCount; ++i)
+        if (!node.m_switchPorts[i]->m_read)
+            node.m_switchPorts[i]->ReadEntry(data, length, i, form.entrySize);
+}
+
 void SendSwitchSettingsOf(rkBaseNode& node, const SwitchMsg::Form& form, uint16_t switchMode,
                           uint8_t optionA, uint8_t optionB)
 {

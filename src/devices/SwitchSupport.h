@@ -21,6 +21,10 @@ bool ReadCompleteStatus(const rkBaseNode& node, const uint8_t* data, int length,
 // Name, lock, display, status text and the port entries of a status read above.
 void ApplySwitchStatus(rkBaseNode& node, const SwitchMsg::Fields& fields, const uint8_t* data,
                        int length, const SwitchMsg::Form& form);
+// Only the entries of ports the switch has not reported yet (new ports), so that settings
+// the user changed since are kept.
+void ReadUnreadEntries(rkBaseNode& node, const SwitchMsg::Fields& fields, const uint8_t* data,
+                       int length, const SwitchMsg::Form& form);
 
 // Builds SetSwitchSettings from the node and its ports, sends it to the node's address
 // and clears the node's change marks.

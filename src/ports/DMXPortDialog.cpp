@@ -21,13 +21,6 @@ constexpr int kMaxArtNetUniverse = 255;
 // A full Art-Net entry reads like "1-F"; the next key starts another.
 constexpr size_t kFullArtNetEntry = 3;
 
-template <typename Control>
-Control* Adopt(rkCanvasControl* parent, Control* child)
-{
-    parent->AddChild(child);
-    return child;
-}
-
 wxArrayString Items(std::initializer_list<const char*> texts)
 {
     wxArrayString items;
@@ -72,7 +65,7 @@ wxString FirstEntryText(const rkDMXPort& port)
 rkDMXPortDialog::rkDMXPortDialog(rkCanvasControl* parent, rkDMXPort* port)
     : rkCanvasControl(parent, wxPoint(0, 0), wxSize(0, 0), wxEmptyString), m_port(port)
 {
-    m_directionControl = Adopt(this, new rkCanvasSegementedControl(
+    m_directionControl = Adopt(new rkCanvasSegementedControl(
                                          this, Items({"Disabled", "Input", "Output"}),
                                          port->m_direction, wxPoint(kMargin, 30), wxSize(40, 20)));
     // Sized for three segments even when Output is taken away below.
@@ -81,15 +74,15 @@ rkDMXPortDialog::rkDMXPortDialog(rkCanvasControl* parent, rkDMXPort* port)
         m_directionControl->SetItems(Items({"Disabled", "Input"}));
     SetSize(wxSize(width, kHeight));
 
-    m_protocolControl = Adopt(this, new rkCanvasSegementedControl(
+    m_protocolControl = Adopt(new rkCanvasSegementedControl(
                                         this, Items({"Art-Net", "sACN", "Shownet"}),
                                         port->m_protocol, wxPoint(kMargin, 60), wxSize(40, 20)));
-    m_keypad = Adopt(this, new rkCanvasHexKeyboard(this, wxPoint(0, 120)));
+    m_keypad = Adopt(new rkCanvasHexKeyboard(this, wxPoint(0, 120)));
     m_keypad->SetPosition(wxPoint((width - m_keypad->m_size.x) / 2, 120));
-    m_universeText = Adopt(this, new rkCanvasTextControl(this, FirstEntryText(*port),
+    m_universeText = Adopt(new rkCanvasTextControl(this, FirstEntryText(*port),
                                                          wxPoint(m_keypad->m_position.x, 90),
                                                          wxSize(m_keypad->m_size.x, 20)));
-    m_okButton = Adopt(this, new rkCanvasButton(this, wxPoint(22, 310), wxSize(40, 40), "OK"));
+    m_okButton = Adopt(new rkCanvasButton(this, wxPoint(22, 310), wxSize(40, 40), "OK"));
 }
 
 wxSize rkDMXPortDialog::Draw(wxGraphicsContext* gc)

@@ -19,13 +19,6 @@ constexpr int kSelectionManual = 0;
 constexpr int kSelectionDhcp = 1;
 const wxSize kFieldSize(95, 20);
 
-template <typename Control>
-Control* Adopt(rkCanvasControl* parent, Control* child)
-{
-    parent->AddChild(child);
-    return child;
-}
-
 wxArrayString AddressingModes()
 {
     wxArrayString modes;
@@ -44,15 +37,15 @@ rkEthernetPortDialog::rkEthernetPortDialog(rkCanvasControl* root, rkEthernetPort
     const int fieldsLeft = labelWidth + 30;
     // The user's choices, which OK sends: the device's own values unless a change is held.
     const int selection = net.newDhcp ? kSelectionDhcp : kSelectionManual;
-    m_dhcpControl = Adopt(this, new rkCanvasSegementedControl(this, AddressingModes(), selection,
+    m_dhcpControl = Adopt(new rkCanvasSegementedControl(this, AddressingModes(), selection,
                                                               wxPoint(60, 30), wxSize(40, 20)));
-    m_ipText = Adopt(this, new rkCanvasIPTextControl(this, FormatIPv4(net.newIp),
+    m_ipText = Adopt(new rkCanvasIPTextControl(this, FormatIPv4(net.newIp),
                                                      wxPoint(fieldsLeft, 60), kFieldSize));
-    m_maskText = Adopt(this, new rkCanvasIPTextControl(this, FormatIPv4(net.newMask),
+    m_maskText = Adopt(new rkCanvasIPTextControl(this, FormatIPv4(net.newMask),
                                                        wxPoint(fieldsLeft, 90), kFieldSize));
-    m_defaultButton = Adopt(this, new rkCanvasButton(this, wxPoint(fieldsLeft, 120), kFieldSize,
+    m_defaultButton = Adopt(new rkCanvasButton(this, wxPoint(fieldsLeft, 120), kFieldSize,
                                                      "Set to Default"));
-    m_okButton = Adopt(this, new rkCanvasButton(this, wxPoint(20, 120), wxSize(40, 20), "OK"));
+    m_okButton = Adopt(new rkCanvasButton(this, wxPoint(20, 120), wxSize(40, 20), "OK"));
     EnableFields(!net.newDhcp);
     SetSize(wxSize(labelWidth + 145, 150));
 }

@@ -6,6 +6,7 @@
 #include "devices/BaseNode.h"
 #include "net/ByteOrder.h"
 #include "ports/PortDrawing.h"
+#include "ports/SwitchPortDialog.h"
 
 #include <wx/brush.h>
 #include <wx/graphics.h>
@@ -25,6 +26,18 @@ void Release(rkSwitchPort* port)
     port->m_loopPartner = 0;
     port->m_role = rkSwitchPort::ROLE_NORMAL;
     port->m_changed = true;
+}
+
+void ReleaseIfLoopedTo(const std::vector<rkSwitchPort*>& ports, int number, int count,
+                       int ownIndex)
+{
+    if (number < 1 || number > count || number - 1 == ownIndex)
+        return;
+    rkSwitchPort* port = ports[number - 1];
+    if (port->m_role != rkSwitchPort::ROLE_LOOP || port->m_loopPartner != ownIndex + 1)
+        return;
+    std::printf("Set Old Partner to Normal\n");
+    Release(port);
 }
 } // namespace
 
@@ -99,7 +112,11 @@ bool rkSwitchPort::ShowsVlan() const
 
 bool rkSwitchPort::OnClick(rkCanvasControl*, wxPoint)
 {
-    // The switch port dialog will be shown on the root from here.
+    // Until the switch has reported this port, OK would send the defaults.
+    if (!m_read)
+        return false;
+    rkCanvasControl* root = GetRoot();
+    root->ShowDialog(new rkSwitchPortDialog(root, this));
     return false;
 }
 
@@ -154,9 +171,16 @@ void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
                     const std::vector<rkSwitchPort*>& ports, int portCount)
 {
     const int count = std::min(portCount, static_cast<int>(ports.size()));
+    if (ownIndex < 0 || ownIndex >= count)
+        return;
+    if (newPartnerIndex < 0)
+    {
+        // Leaving the loop without a new partner frees the old one, if it still points here.
+        ReleaseIfLoopedTo(ports, oldPartner, count, ownIndex);
+        return;
+    }
     // A port is never its own partner.
-    if (ownIndex < 0 || ownIndex >= count || newPartnerIndex < 0 || newPartnerIndex >= count ||
-        newPartnerIndex == ownIndex)
+    if (newPartnerIndex >= count || newPartnerIndex == ownIndex)
         return;
     rkSwitchPort* own = ports[ownIndex];
     rkSwitchPort* partner = ports[newPartnerIndex];

@@ -35,7 +35,8 @@ public:
     rkSwitchPort(rkBaseNode* node, int portIndex);
 
     wxSize Draw(wxGraphicsContext* gc) override;
-    // The dialog is not built yet: nothing opens, the click goes on to the node.
+    // Opens the port's dialog once the switch has reported the port; false either way,
+    // so the click goes on to the node.
     bool OnClick(rkCanvasControl* sender, wxPoint where) override;
 
     // Records a user change; sends the switch settings at once while g_autoSend is on.
@@ -73,5 +74,6 @@ private:
 
 // Keeps loop partners consistent after port ownIndex got a new role or partner.
 // newPartnerIndex is the port's m_loopPartner - 1; oldPartner the number it had before.
+// Without a new partner (-1) only an old partner still looped to this port is released.
 void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
                     const std::vector<rkSwitchPort*>& ports, int portCount);

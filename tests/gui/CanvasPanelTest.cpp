@@ -249,3 +249,25 @@ TEST_F(CanvasPanel, TypedKeysReachTheFieldPressedOnTheCanvas)
     EXPECT_EQ(fields[0]->m_text, "12");
     EXPECT_EQ(m_sibling->GetValue(), "");
 }
+
+TEST_F(CanvasPanel, CommandKeysTypeNothingAndBothEraseKeysErase)
+{
+    rkCanvasControl* form = new rkCanvasProbe(m_root, wxPoint(0, 0), wxSize(300, 200));
+    auto* field = new rkCanvasTextControl(form, "", wxPoint(10, 10), wxSize(150, 24));
+    form->AddChild(field);
+    wxUIActionSimulator input;
+    input.MouseMove(m_panel->ClientToScreen(wxPoint(30, 20)));
+    input.MouseClick();
+    ASSERT_TRUE(RunLoopUntil([&] { return m_root->m_focus == field; }, 3000));
+    input.Text("ab");
+    for (int key : {WXK_LEFT, WXK_UP, WXK_RIGHT, WXK_DOWN, WXK_HOME, WXK_RETURN, WXK_ESCAPE})
+        input.Char(key);
+    input.Text("c");
+    ASSERT_TRUE(RunLoopUntil([&] { return field->m_text.length() >= 3; }, 3000));
+    EXPECT_EQ(field->m_text, "abc");
+    input.Char(WXK_DELETE);
+    EXPECT_TRUE(RunLoopUntil([&] { return field->m_text == "ab"; }, 3000));
+    input.Char(WXK_BACK);
+    EXPECT_TRUE(RunLoopUntil([&] { return field->m_text == "a"; }, 3000));
+    EXPECT_EQ(m_root->m_focus, field);
+}

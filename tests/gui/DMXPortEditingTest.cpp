@@ -14,6 +14,7 @@
 #include "ports/DMXPortDialog.h"
 #include "support/DeviceSimulator.h"
 #include "support/EventLoop.h"
+#include "support/LabRack.h"
 #include "support/LabFrame.h"
 #include "support/OffScreen.h"
 #include "support/RackNodes.h"
@@ -99,20 +100,6 @@ protected:
             5000);
     }
 
-    // The rack's client area as the user sees it, open dialog included.
-    wxImage Screen()
-    {
-        wxBitmap bitmap(rack->GetClientSize(), 24);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(wxBrush(rack->GetBackgroundColour()));
-            dc.Clear();
-            wxGraphicsContext* gc = wxGraphicsContext::Create(dc);
-            rack->PaintCanvas(gc);
-            delete gc;
-        }
-        return bitmap.ConvertToImage();
-    }
 
     LabFrame lab;
     rkRackPanel* rack = nullptr;
@@ -144,7 +131,7 @@ TEST_F(DMXPortEditing, OutputOnSacnTypedOnTheKeypadReachesTheDevice)
     ClickKeys(dialog, "123");
     EXPECT_EQ(dialog->m_universeText->m_text, "123");
 
-    const wxImage screen = Screen();
+    const wxImage screen = PaintRackWindow(rack);
     SaveBesideTests(screen, "dialog-dmx.png");
     EXPECT_EQ(PixelAt(screen, SegmentFillPoint(dialog, dialog->m_directionControl, 2)),
               Rgb(LightGreyColour()))

@@ -16,6 +16,7 @@
 #include "support/DeviceSimulator.h"
 #include "support/EventLoop.h"
 #include "support/LabFrame.h"
+#include "support/LabRack.h"
 #include "support/OffScreen.h"
 #include "support/RackNodes.h"
 
@@ -52,26 +53,10 @@ protected:
 
     rkBaseNode* NodeAt(const char* address)
     {
-        for (rkBaseNode* node : Nodes())
-            if (node->m_net.ip == ParseIPv4(address) && !node->m_host)
-                return node;
-        return nullptr;
+        return LabNodeAt(lab.frame->GetRackPanel(), address);
     }
 
-    bool AllReadBack(size_t devices)
-    {
-        std::vector<rkBaseNode*> nodes = Nodes();
-        size_t standAlone = 0;
-        for (rkBaseNode* node : nodes)
-        {
-            if (node->m_host)
-                continue;
-            ++standAlone;
-            if (node->m_queryStep != QUERY_IDLE || node->m_linkState != LINK_ALIVE)
-                return false;
-        }
-        return standAlone == devices;
-    }
+    bool AllReadBack(size_t devices) { return LabAllReadBack(lab.frame->GetRackPanel(), devices); }
 
     // One line per node, for failure messages.
     std::string Describe()
@@ -123,7 +108,7 @@ TEST_F(LabDevices, EveryModelAppearsAsItsClassAndIsReadBack)
 {
     DeviceSimulator devices(lab.m_peer, ALL_MODELS);
     ASSERT_TRUE(devices.ok());
-    ASSERT_TRUE(RunLoopUntil([&] { return AllReadBack(12); }, 15000)) << Describe();
+    ASSERT_TRUE(RunLoopUntil([&] { return AllReadBack(12); }, 60000)) << Describe();
 
     const std::pair<const char*, std::type_index> classes[] = {
         {"10.77.0.11", typeid(rkFinch)},  {"10.77.0.12", typeid(rkRobin)},

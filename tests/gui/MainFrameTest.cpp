@@ -159,3 +159,38 @@ TEST(MainFrame, TakenPortShowsOneOopsMutesEverythingAndCloses)
     close(listener);
     close(holder);
 }
+
+TEST(MainFrame, ASecondPatchDeskSaysSoAndEndsWhileTheFirstKeepsItsReplies)
+{
+    LabFrame lab;
+    ASSERT_TRUE(lab.ok());
+    ASSERT_TRUE(lab.WaitForAddressTables());
+    const std::vector<ntBaseSocket*> firstSockets = AllSockets();
+    const int device = lab.m_peer.OpenPeerUdpSocket(Tarnet::PORT);
+    ASSERT_GE(device, 0);
+
+    DialogAnswerer answerer;
+    auto* second = new rkMainFrame("PatchDesk started again");
+    second->Show(true);
+    ASSERT_EQ(answerer.shown.size(), 1u);
+    EXPECT_EQ(answerer.shown[0].first, "Oops!");
+    EXPECT_EQ(answerer.shown[0].second, "PatchDesk is already running on this computer. Please "
+                                        "close it before starting PatchDesk again.");
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(second));
+
+    // A device answers the first one while the second window still exists.
+    const Bytes reply = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x80, 0x21};  // NodeStatus header
+    ASSERT_TRUE(SendUdp(device, LabFrame::LOCAL, Tarnet::PORT, reply));
+    EXPECT_TRUE(RunLoopUntil([second] { return !wxTopLevelWindows.Find(second); }, 3000));
+    const auto received = [&lab, &reply] {
+        for (const RecordedNetEvent& event : lab.recorder.events)
+            if (event.id == ID_TARNET_SOCKET && event.bytes == reply)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(RunLoopUntil(received, 3000)) << "the reply went to the second PatchDesk";
+    EXPECT_EQ(g_mainFrame, lab.frame);
+    EXPECT_EQ(AllSockets(), firstSockets);
+    EXPECT_FALSE(AllMuted());
+    close(device);
+}

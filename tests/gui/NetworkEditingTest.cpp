@@ -14,6 +14,7 @@
 #include "ports/EthernetPortDialog.h"
 #include "support/DeviceSimulator.h"
 #include "support/EventLoop.h"
+#include "support/LabRack.h"
 #include "support/LabFrame.h"
 #include "support/OffScreen.h"
 #include "support/RackNodes.h"
@@ -103,17 +104,7 @@ protected:
     // The rack as the window shows it, any dialog on top, saved beside the tests.
     wxImage Snapshot(const wxString& name)
     {
-        const wxSize size = Rack()->GetClientSize();
-        wxBitmap bitmap(size, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(wxBrush(Rack()->GetBackgroundColour()));
-            dc.Clear();
-            wxGraphicsContext* gc = wxGraphicsContext::Create(dc);
-            Rack()->PaintCanvas(gc);
-            delete gc;
-        }
-        wxImage image = bitmap.ConvertToImage();
+        wxImage image = PaintRackWindow(Rack());
         SaveBesideTests(image, name + ".png");
         return image;
     }

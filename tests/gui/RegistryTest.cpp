@@ -291,3 +291,40 @@ TEST_F(Registry, UntouchedChoicesFollowTheDeviceUnsentOnesStay)
         EXPECT_EQ(net.newDhcp, c.newDhcp);
     }
 }
+
+TEST_F(Registry, ABadByteInADeviceTextSpoilsOnlyThatCharacter)
+{
+    // A Latin-1 letter, and a name cut by the device inside its last letter.
+    Update(PollReply(0x0103, 1, SENDER, "Studio 1 \xC3\xBC" "ber B\xC3"));
+    Update(PollReply(0x0103, 2, 0x0A4D000C, "B\xFChne"), 0x0A4D000C);
+    ASSERT_EQ(Nodes().size(), 2u);
+    rkBaseNode* node = Nodes()[0];
+    EXPECT_EQ(node->m_deviceName, wxString::FromUTF8("Studio 1 \xC3\xBC" "ber B"));
+    EXPECT_EQ(Nodes()[1]->m_deviceName, wxString::FromUTF8("B\xEF\xBF\xBDhne"));
+
+    Bytes status(96, 0);
+    const Bytes head = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x80, 0x21};  // NodeStatus
+    std::copy(head.begin(), head.end(), status.begin());
+    const std::string text = "DMX \xA7 OK";
+    std::copy(text.begin(), text.end(), status.begin() + 36);
+    OnTarnetDatagram(status.data(), 96, SENDER, rack);
+    EXPECT_EQ(node->m_statusText, wxString::FromUTF8("DMX \xEF\xBF\xBD OK"));
+
+    const Bytes reply = ArtPollReply("LinkRay Caf\xE9 ID: 17");
+    OnArtNetDatagram(reply.data(), static_cast<int>(reply.size()), SENDER, rack);
+    EXPECT_EQ(node->m_id, 17);
+}
+
+TEST_F(Registry, AFloodOfNewIdentitiesStopsAtTheRackLimitKnownDevicesStillAnswer)
+{
+    for (int id = 0; id < MAX_RACK_DEVICES + 3; ++id)
+        Update(PollReply(0x0111, static_cast<uint16_t>(id), SENDER, "flood"));
+    const std::vector<rkBaseNode*> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), size_t(MAX_RACK_DEVICES));
+    EXPECT_EQ(nodes.back()->m_net.deviceId, MAX_RACK_DEVICES - 1);
+
+    nodes[7]->m_aliveMs = 10;
+    Update(PollReply(0x0111, 7, 0x0A4D0032, "flood"), 0x0A4D0032);
+    EXPECT_EQ(nodes[7]->m_net.ip, 0x0A4D0032u);
+    EXPECT_EQ(nodes[7]->m_aliveMs, rkBaseNode::ALIVE_MS);
+}

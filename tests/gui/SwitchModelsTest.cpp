@@ -73,9 +73,10 @@ Bytes EightPortStatus()
 }
 
 // Slot counts as the module table's nibbles, slot 0 first.
-Bytes ModularStatus(std::initializer_list<uint8_t> slotCounts, uint16_t opcode = 0x8041)
+Bytes ModularStatus(const std::vector<uint8_t>& slotCounts, uint16_t opcode = 0x8041,
+                    uint8_t entryCount = 10)
 {
-    Bytes message = SwitchStatus(1354, 8, 10);
+    Bytes message = SwitchStatus(1354, 8, entryCount);
     message[7] = static_cast<uint8_t>(opcode);
     message[6] = static_cast<uint8_t>(opcode >> 8);
     int slot = 0;
@@ -202,6 +203,16 @@ TEST_F(Plover, PollReplySetsIdAndNameAndAsksForStatus)
     ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
     EXPECT_EQ(sockets.tarnet.sent[0].host, SWITCH_HOST);
     EXPECT_BYTES(sockets.tarnet.sent[0].bytes, GET_SWITCH_STATUS);
+}
+
+TEST_F(Plover, PollReplyKeepsANameTheUserHoldsUnsent)
+{
+    node->m_deviceName = "Renamed";
+    node->m_summary->m_changed = true;
+    Receive(PollReply(0));
+    EXPECT_EQ(node->m_deviceName, "Renamed");
+    EXPECT_TRUE(node->m_summary->m_changed);
+    EXPECT_EQ(node->m_id, 123);
 }
 
 TEST_F(Plover, SettingsCarryNodeFieldsAndEveryPortEntry)
@@ -348,6 +359,24 @@ TEST_F(Condor, PollReplyBuildsThePortsTheSwitchReports)
     }
 }
 
+TEST_F(Condor, ANewPortCountWaitsUntilTheHeldChangesAreSent)
+{
+    Receive(PollReply(18));
+    rkSwitchPort* port = node->m_switchPorts[3];
+    port->m_vlan = 42;
+    port->m_changed = true;
+    node->m_pendingChanges = true;
+    Receive(PollReply(10));
+    ASSERT_EQ(node->m_switchPorts.size(), 18u);
+    EXPECT_EQ(node->m_switchPorts[3], port);
+    EXPECT_EQ(port->m_vlan, 42);
+    EXPECT_TRUE(port->m_changed);
+
+    node->m_pendingChanges = false;  // sent
+    Receive(PollReply(10));
+    EXPECT_EQ(node->m_switchPorts.size(), 10u);
+}
+
 TEST_F(Condor, BrioNetVariantNamesItself)
 {
     bnCondor condor(nullptr);
@@ -429,14 +458,50 @@ TEST_F(Condor, RepeatedReplyForAPassedPortDoesNotMoveTheWalk)
     EXPECT_EQ(node->m_queryStep, QUERY_IDLE);
 }
 
-TEST_F(Condor, WalkGoesOnToTheNextFilledSlot)
+TEST_F(Condor, WalkVisitsEveryPortOfEveryFilledSlot)
 {
-    node->StartQuery();
-    Receive(ModularStatus({1, 3}));
-    sockets.Clear();
-    Receive(PortStatusReply(16));
-    ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
-    EXPECT_EQ(sockets.tarnet.sent[0].bytes[8], 32);  // slot 1, port 0
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> slotCounts;
+        std::vector<int> asked;  // port numbers, in the order they are asked for
+    };
+    const Case cases[] = {
+        {"slots 0 and 1", {1, 3}, {16, 32, 33, 34}},
+        {"slot 1 alone", {0, 4}, {32, 33, 34, 35}},
+        {"slots 0 and 2", {2, 0, 3}, {16, 17, 48, 49, 50}},
+        {"the last slot alone", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {240}},
+        {"no module", {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rkCanvasControl rack(nullptr, wxPoint(0, 0), wxSize(0, 0), "");  // owns the modules
+        rkCondor& condor = *new rkCondor(&rack);
+        rack.AddChild(&condor);
+        condor.m_net.ip = SWITCH_IP;
+        condor.StartQuery();
+        sockets.Clear();
+        const Bytes status = ModularStatus(c.slotCounts);
+        condor.OnTarnetMessage(status.data(), static_cast<int>(status.size()));
+        std::vector<int> asked;
+        // Each reply answers the request just sent; the walk asks for nothing twice.
+        while (asked.size() < sockets.tarnet.sent.size() && asked.size() <= c.asked.size())
+        {
+            const int number = sockets.tarnet.sent[asked.size()].bytes[8];
+            asked.push_back(number);
+            const Bytes reply = PortStatusReply(static_cast<uint8_t>(number));
+            condor.OnTarnetMessage(reply.data(), static_cast<int>(reply.size()));
+        }
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(condor.m_queryStep, QUERY_IDLE);
+        for (int slot = 0; slot < rkCondor::MODULE_SLOTS; ++slot)
+        {
+            const rkBaseNode* module = condor.m_modules[slot];
+            for (int j = 0; module && j < condor.m_moduleDmxCount[slot]; ++j)
+                EXPECT_TRUE(module->m_dmxPorts[j]->m_read) << "slot " << slot << " port " << j;
+        }
+    }
 }
 
 TEST_F(Condor, FirstStatusSetsSettingsLaterOnesOnlyTheModules)
@@ -528,6 +593,56 @@ TEST_F(Condor, AllSettingsSendOnlyPortsTheModulesHave)
     EXPECT_EQ(portNumbers, (std::vector<int>{16, 17, 18, 19, 20, 21, 22, 23}));
     EXPECT_EQ(OpcodeOf(sockets.tarnet.sent[0]), 0x0040);  // the switch settings first
     EXPECT_EQ(sockets.update.sent.size(), 2u);  // the subnet, the limited broadcast
+}
+
+TEST_F(Condor, AllSettingsSendTheModulesOfEveryFilledSlot)
+{
+    Receive(PollReply(10));
+    Receive(ModularStatus({0, 2, 0, 1}));
+    for (int portNumber : {32, 33, 64})
+        node->GetDmxPort(portNumber)->m_read = true;  // as the walk reads them
+    node->m_modules[3]->m_pendingChanges = true;  // an edit on the module after the gap
+    sockets.Clear();
+    node->SendAllSettings();
+    std::vector<int> portNumbers;
+    for (const SentDatagram& datagram : sockets.tarnet.sent)
+        if (OpcodeOf(datagram) == 0x0030)
+            portNumbers.push_back(datagram.bytes[8]);
+    EXPECT_EQ(portNumbers, (std::vector<int>{32, 33, 64}));
+    EXPECT_FALSE(node->m_modules[3]->m_pendingChanges);
+}
+
+TEST_F(Condor, PortsRebuiltForANewCountAreReadFromTheNextStatus)
+{
+    Receive(PollReply(10));
+    Receive(ModularStatus({}));
+    ASSERT_FALSE(node->m_firstStatus);
+    Receive(PollReply(18));
+    ASSERT_EQ(node->m_switchPorts.size(), 18u);
+    EXPECT_FALSE(node->m_switchPorts[0]->m_read);
+
+    Bytes status = ModularStatus({}, 0x0041, 18);  // the answer to the poll reply's request
+    PutText(status, 8, "Renamed");
+    Receive(status);
+    EXPECT_TRUE(node->m_switchPorts[0]->m_read);
+    EXPECT_EQ(node->m_switchPorts[0]->GetRoleText(), "Loop 5");
+    EXPECT_EQ(node->m_switchPorts[17]->m_vlan, 300);
+    EXPECT_EQ(node->m_deviceName, "Stage-Left");  // the node's own settings stay as read
+
+    // Read once: a port the user changed since keeps the change.
+    node->m_switchPorts[17]->m_vlan = 7;
+    Receive(status);
+    EXPECT_EQ(node->m_switchPorts[17]->m_vlan, 7);
+    sockets.Clear();
+    node->SendSwitchSettings();
+    ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
+    const Bytes& sent = sockets.tarnet.sent[0].bytes;
+    EXPECT_BYTES(Bytes(sent.begin() + 66, sent.begin() + 70),
+                 Bytes({2, 0,      // role Loop, speed Auto
+                        5, 0}));  // partner 5, low byte first
+    EXPECT_BYTES(Bytes(sent.begin() + 66 + 8 * 17, sent.begin() + 70 + 8 * 17),
+                 Bytes({1, 0,      // role Normal, speed Auto
+                        7, 0}));  // VLAN 7, low byte first
 }
 
 TEST_F(Condor, EveryPrefixOfAStatusChangesNothing)

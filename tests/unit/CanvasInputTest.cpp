@@ -1,5 +1,6 @@
 // Text entry, keypads and switches, driven without a display.
 
+#include "common/BaseCanvasPanel.h"
 #include "common/Controls/CanvasHexKeyboard.h"
 #include "common/Controls/CanvasNumberKeyboard.h"
 #include "common/Controls/CanvasSwitchAndButton.h"
@@ -66,7 +67,8 @@ TEST(CanvasText, KeysAreFilteredByTheNearestAncestorWithAnOpinion)
         {"inner refuses", {'1', '9'}, 0, 1, "9", 1},
         {"erase on empty still notifies", {127}, -1, -1, "", 1},
         {"erase the last character", {'9', '2', 127}, -1, -1, "9", 3},
-        {"anything else goes in", {'a', ' ', 8}, -1, -1, "a \b", 3},
+        {"printable characters go in, control characters do not", {'a', ' ', 8, 13, 27, 0x85},
+         -1, -1, "a ", 2},
         {"key 0 is ignored", {0}, -1, 1, "", 0},
     };
     for (const Case& c : cases)
@@ -86,6 +88,47 @@ TEST(CanvasText, KeysAreFilteredByTheNearestAncestorWithAnOpinion)
             EXPECT_EQ(heard.sender, form.field);
             EXPECT_EQ(heard.where, wxPoint(0, 0));
         }
+    }
+}
+
+// Key events as GTK delivers them to the canvas: special keys carry no character, and a
+// letter outside Latin-1 carries no key code. Left's key code is the code of "ĺ".
+TEST(CanvasText, FieldTakesTypedCharactersAndErasesButIgnoresCommandKeys)
+{
+    struct Case
+    {
+        const char* name;
+        int keyCode;
+        wxChar character;
+        const wchar_t* text;  // after the key, from "ab"
+    };
+    const Case cases[] = {
+        {"letter", 'c', 'c', L"abc"},
+        {"Latin-1 letter", 0xE9, 0xE9, L"ab\u00E9"},
+        {"letter whose code is Left's", WXK_NONE, 0x13A, L"ab\u013A"},
+        {"Left", WXK_LEFT, WXK_NONE, L"ab"},
+        {"Up", WXK_UP, WXK_NONE, L"ab"},
+        {"Home", WXK_HOME, WXK_NONE, L"ab"},
+        {"F2", WXK_F2, WXK_NONE, L"ab"},
+        {"Enter", WXK_RETURN, WXK_RETURN, L"ab"},
+        {"Escape", WXK_ESCAPE, WXK_ESCAPE, L"ab"},
+        {"Control-A", 1, 1, L"ab"},
+        {"Backspace", WXK_BACK, WXK_BACK, L"a"},
+        {"Delete", WXK_DELETE, WXK_NONE, L"a"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Form form;
+        form.field->m_text = "ab";
+        form.root.SetFocusTo(form.field);
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = c.keyCode;
+        event.m_uniChar = c.character;
+        form.root.OnChar(rkBaseCanvasPanel::CanvasKeyCode(event));
+        EXPECT_EQ(form.field->m_text, wxString(c.text));
+        // Only an edit is news to the dialog.
+        EXPECT_EQ(form.inner->m_heard.size(), form.field->m_text == "ab" ? 0u : 1u);
     }
 }
 

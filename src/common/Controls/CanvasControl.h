@@ -51,6 +51,13 @@ public:
     virtual const rkCanvasControl* EditedControl() const;
 
     void AddChild(rkCanvasControl* child);
+    // AddChild for a child just made with this control as its parent, handed back typed.
+    template <typename Control>
+    Control* Adopt(Control* child)
+    {
+        AddChild(child);
+        return child;
+    }
     rkCanvasControl* GetRoot();
     rkCanvasControl* Refresh();
     void SetPosition(wxPoint position);

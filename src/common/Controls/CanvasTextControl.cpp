@@ -10,6 +10,14 @@ namespace
 {
 const int TabKey = 9;
 const int EraseKey = 127;
+
+// Not a control character (C0, DEL, C1) and a character at all.
+bool IsPrintable(int keyCode)
+{
+    const bool control = keyCode < 0x20 || (keyCode >= 0x7F && keyCode <= 0x9F);
+    const bool surrogate = keyCode >= 0xD800 && keyCode <= 0xDFFF;
+    return !control && !surrogate && keyCode <= 0x10FFFF;
+}
 } // namespace
 
 rkCanvasTextControl::rkCanvasTextControl(rkCanvasControl* parent, const wxString& text,
@@ -47,6 +55,8 @@ void rkCanvasTextControl::OnChar(int keyCode)
             FocusNext(m_parent, this);
         return;
     }
+    if (keyCode != EraseKey && !IsPrintable(keyCode))
+        return;
     if (FilterChar(keyCode) == 0)
         return;
     if (keyCode == EraseKey)

@@ -1,7 +1,9 @@
 #pragma once
 // A one-line text field, the one control that takes keyboard focus (a press on it).
-// Keys are appended unless an ancestor's FilterChar answers 0; every change bubbles up
-// as OnClick with the point (0,0). Owners read and write m_text directly.
+// Printable characters are appended unless an ancestor's FilterChar answers 0; control
+// characters (Enter, Escape...) are no text and are dropped before anyone is asked.
+// Every change bubbles up as OnClick with the point (0,0). Owners read and write m_text
+// directly.
 
 #include "common/Controls/CanvasControl.h"
 
@@ -14,7 +16,8 @@ public:
     // Raises no notification.
     void AppendText(const wxString& text);
     wxSize Draw(wxGraphicsContext* gc) override;
-    // 9 moves the focus to the next sibling, 127 erases the last character.
+    // keyCode is a Unicode character (the panel's CanvasKeyCode); 9 moves the focus to
+    // the next sibling, 127 erases the last character.
     void OnChar(int keyCode) override;
 
     wxString m_text;

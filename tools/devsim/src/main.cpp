@@ -11,20 +11,85 @@
 
 namespace {
 
+#ifndef DEVSIM_EXAMPLE_RACK
+#error "DEVSIM_EXAMPLE_RACK is set by the build to where the example rack is installed"
+#endif
+
 const char kUsage[] =
-    "usage: patchdesk-devsim [options]\n"
-    "  --rack FILE          devices from a rack file (one device per line)\n"
-    "  --device FIELDS      one device, e.g. model=robin,ip=10.99.0.11,name=\"FOH 1\",dmx1=out:artnet:0x10\n"
-    "  --silent-after MS    all devices stop answering MS milliseconds after start\n"
-    "  --manage-addresses   add device addresses missing from the interfaces with `ip addr add`\n"
-    "                       (and remove them on exit)\n"
-    "  --check              print the parsed devices and exit without opening sockets\n"
-    "  --record FILE        write every request a device takes to FILE: address, name, hex bytes\n"
-    "  -v, --verbose        one line per request received and per reply sent\n"
-    "SIGUSR1 toggles silence of all devices; SIGTERM and SIGINT end the simulator.\n"
-    "Rack fields: model ip mask name devid id mac dhcp lock display status extra1 extra2 artname\n"
-    "  dmxN=DIR[:PROTO[:UNIVERSE[:OPTIONS]]]  swN=ROLE[:NUMBER[:SPEED]]  switchports modules mode opta optb\n"
-    "  silent=1  ignore=Request[+Request]  delay=MS\n";
+    "usage: patchdesk-devsim (--rack FILE | --device FIELDS)... [options]\n"
+    "\n"
+    "Plays a rack of LinkRay nodes and Brio-NET switches for PatchDesk: every device\n"
+    "answers discovery, status and settings requests over UDP (ports 6464, 6517 and\n"
+    "6454) from an IPv4 address of its own, and keeps the settings it is sent until\n"
+    "the simulator ends. Run it in a network namespace of its own joined to\n"
+    "PatchDesk's, never on a production network: it answers every poll it hears.\n"
+    "\n"
+    "Options:\n"
+    "  --rack FILE         add the devices of a rack file (repeatable)\n"
+    "  --device FIELDS     add one device, fields as in a rack line (repeatable):\n"
+    "                      --device 'model=robin ip=10.99.0.11 dmx1=out:artnet:0x10'\n"
+    "  --silent-after MS   every device stops answering MS milliseconds after start\n"
+    "  --manage-addresses  add each device address that no interface holds to the\n"
+    "                      interface on its subnet (`ip addr add`, which needs\n"
+    "                      CAP_NET_ADMIN) and remove it again on exit\n"
+    "  --record FILE       write every request a device takes to FILE, one a line:\n"
+    "                      device address, request name, bytes in hex\n"
+    "  --check             print the devices as parsed and exit; opens no socket\n"
+    "  -v, --verbose       one line per request received and per reply sent\n"
+    "  -h, --help          show this text and exit\n"
+    "Signals: SIGUSR1 silences every device, or makes them answer again; SIGTERM and\n"
+    "SIGINT end the simulator. Exit status: 0 done, 1 a port could not be bound on\n"
+    "0.0.0.0 or the record file not written, 2 bad options or rack.\n"
+    "\n"
+    "Rack files: one device per line, '#' starts a comment. A line holds key=value\n"
+    "fields separated by blanks or commas; \"double quotes\" let a value hold blanks.\n"
+    "Numbers are decimal, 0x hexadecimal or 0 octal. model and ip are required;\n"
+    "defaults in brackets.\n"
+    "  model=KEY           finch (1 DMX port), robin (3), tern (2), heron (6), lark\n"
+    "                      (10, ports 9 and 10 inputs only), egret (8), osprey (8),\n"
+    "                      kite (4); switches plover and petrel (8 switch ports);\n"
+    "                      modular switches condor and condor-2024 (10 or 18 switch\n"
+    "                      ports and DMX modules); or a model code such as 0x0103\n"
+    "  ip=A.B.C.D          the device's address (not 0.0.0.0)\n"
+    "  mask=A.B.C.D        subnet mask [255.255.255.0]\n"
+    "  name=TEXT           device name [model and last octet, e.g. Robin-11]\n"
+    "  devid=N             16-bit device identifier of discovery and IP set-up\n"
+    "                      [the low 16 bits of the address]\n"
+    "  id=N                ID number 0-12799 [the last octet]; nodes tell it in\n"
+    "                      their Art-Net long name, switches in their poll reply\n"
+    "  mac=XX:XX:XX:XX:XX:XX   hardware address [02:00 and the address bytes]\n"
+    "  dhcp=0|1            1: report address 0 (DHCP) in discovery [0]\n"
+    "  lock=unlocked|locked|N  front-panel lock; code 0: not reported [unlocked]\n"
+    "  display=on|5s|1min|N    display time-out; code 0: not reported [on]\n"
+    "  status=TEXT         status text [OK]\n"
+    "  extra1=N, extra2=N  node status bytes 94 and 95, kept and echoed [0]\n"
+    "  artname=TEXT        Art-Net long name [LinkRay <model> ID: <id>]\n"
+    "  dmxN=DIR[:PROTO[:UNIVERSE[:OPTIONS]]]  DMX port N, from 1 [out:artnet:N-1;\n"
+    "                      the lark's ports 9 and 10: in:artnet:N-1]\n"
+    "                      DIR off, in or out; PROTO artnet (universe 0-255),\n"
+    "                      sacn (0-64767), shownet (1-256), none (no universe) or\n"
+    "                      code (the raw 16-bit universe code);\n"
+    "                      OPTIONS the 32-bit port options [0]\n"
+    "  dmxS.P=...          modular switch: port P of the module in slot S, from 1\n"
+    "                      [out:artnet:16*S+P-1]\n"
+    "  swN=ROLE[:NUMBER[:SPEED]]  switch port N, from 1 [normal:1:auto]\n"
+    "                      ROLE off, normal or filter (NUMBER = VLAN), loop\n"
+    "                      (NUMBER = loop partner) or trunk;\n"
+    "                      SPEED auto, 10, 100, sfp or the code 0-3\n"
+    "  switchports=10|18   modular switch: number of switch ports [10]\n"
+    "  modules=C1/C2/...   modular switch: DMX port count (0-15) of each module\n"
+    "                      slot, up to 15 slots [no modules]\n"
+    "  mode=N, opta=N, optb=N  switch mode word [1] and option bytes [0]\n"
+    "  silent=0|1          1: the device neither answers nor applies anything [0]\n"
+    "  ignore=REQ[+REQ...] requests never answered nor applied: UpdatePoll\n"
+    "                      SetIpConfig ArtPoll GetNodeStatus SetNodeSettings\n"
+    "                      GetDmxPortStatus SetDmxPort TarnetPoll GetSwitchStatus\n"
+    "                      SetSwitchSettings\n"
+    "  delay=MS            wait MS milliseconds (up to 60000) before every reply [0]\n"
+    "Two devices may not share an address, nor a model and device identifier.\n"
+    "\n"
+    "Example rack with one device of each model:\n"
+    "  " DEVSIM_EXAMPLE_RACK "\n";
 
 struct Options {
     std::vector<devsim::DeviceState> devices;
@@ -98,7 +163,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!ParseArguments(argc, argv, options, error)) {
-        std::fprintf(stderr, "patchdesk-devsim: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "patchdesk-devsim: %s\nTry patchdesk-devsim --help.\n", error.c_str());
         return 2;
     }
     if (options.check) {

@@ -1,0 +1,163 @@
+#include "ports/GlobalSettingsDialog.h"
+
+#include "app/Globals.h"
+#include "common/Colours.h"
+#include "common/Controls/CanvasButton.h"
+#include "common/Controls/CanvasSegementedControl.h"
+#include "common/Controls/CanvasSwitch.h"
+#include "common/Controls/CanvasTextControl.h"
+#include "devices/BaseNode.h"
+#include "devices/CanvasUIControl.h"
+
+#include <wx/brush.h>
+#include <wx/graphics.h>
+#include <wx/pen.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+enum
+{
+    STYLE_KEYS = 1,   // the lock from here on
+    STYLE_PANEL = 2,  // the display time-out from here on
+};
+
+constexpr int ERASE_KEY = 127;
+
+struct DisplayChoice
+{
+    const char* text;
+    int32_t displayMode;
+};
+
+const DisplayChoice DISPLAY_CHOICES[] = {{"Always On", 1}, {"5 Sec", 2}, {"1 Min", 5}};
+constexpr int DISPLAY_CHOICE_COUNT = int(std::size(DISPLAY_CHOICES));
+
+wxArrayString DisplayTexts()
+{
+    wxArrayString texts;
+    for (const DisplayChoice& choice : DISPLAY_CHOICES)
+        texts.Add(choice.text);
+    return texts;
+}
+} // namespace
+
+rkGlobalSettingsDialog::rkGlobalSettingsDialog(rkCanvasControl* parent, rkBaseNode* node)
+    : rkCanvasControl(parent, wxPoint(0, 0), wxSize(0, 0), wxEmptyString), m_node(node),
+      m_font(CanvasFont(12))
+{
+    const int labelWidth = MeasureText("Display", m_font).x;
+    const int left = labelWidth + Scaled(30);
+    m_nameText = Adopt(new rkCanvasTextControl(this, node->m_deviceName,
+                                               wxPoint(left, Scaled(30)), ScaledSize(210, 20)));
+    m_okButton = Adopt(new rkCanvasButton(this, ScaledPoint(20, 120), ScaledSize(40, 20), "OK"));
+
+    int contentWidth = Scaled(210);
+    int rows = 0;
+    if (node->m_uiStyle >= STYLE_PANEL)
+    {
+        m_displayControl = Adopt(new rkCanvasSegementedControl(
+            this, DisplayTexts(), SegmentOfDisplayMode(node->m_displayMode),
+            wxPoint(left, Scaled(60)), wxSize(Scaled(40), Scaled(20))));
+        const int segmentsWidth = m_displayControl->LayoutSegments().x;
+        m_nameText->SetSize(wxSize(segmentsWidth, Scaled(20)));
+        contentWidth = std::max(contentWidth, segmentsWidth);
+        rows = 1;
+    }
+    if (node->m_uiStyle >= STYLE_KEYS)
+    {
+        m_lockSwitch = Adopt(new rkCanvasSwitch(
+            this, node->m_locked, wxPoint(left, Scaled(60 + 30 * rows)), ScaledSize(71, 20)));
+        ++rows;
+    }
+    m_okButton->SetPosition(wxPoint(Scaled(20), Scaled(60 + 30 * rows)));
+    SetSize(wxSize(Scaled(50) + contentWidth + labelWidth, Scaled(100 + 30 * rows)));
+}
+
+int rkGlobalSettingsDialog::SegmentOfDisplayMode(int32_t displayMode)
+{
+    for (int i = 0; i < DISPLAY_CHOICE_COUNT; ++i)
+        if (DISPLAY_CHOICES[i].displayMode == displayMode)
+            return i;
+    return -1;
+}
+
+wxSize rkGlobalSettingsDialog::Draw(wxGraphicsContext* gc)
+{
+    gc->SetPen(wxPen(*wxWHITE, 2));
+    gc->SetBrush(*wxBLACK_BRUSH);
+    gc->DrawRectangle(0, 0, m_size.x, m_size.y);
+
+    gc->SetFont(m_font, *wxWHITE);
+    const wxString title = "Node Settings";
+    double titleWidth = 0.0;
+    double titleHeight = 0.0;
+    gc->GetTextExtent(title, &titleWidth, &titleHeight);
+    gc->DrawText(title, (m_size.x - int(titleWidth)) / 2, Scaled(10));
+    gc->DrawText("Name", Scaled(20), Scaled(35));
+    if (m_node->m_uiStyle >= STYLE_PANEL)
+    {
+        // A device that never told its time-out gets the segments without a label.
+        if (m_node->m_displayMode != 0)
+            gc->DrawText("Display", Scaled(20), Scaled(65));
+        gc->DrawText("Lock", Scaled(20), Scaled(95));
+    }
+    else if (m_node->m_uiStyle == STYLE_KEYS)
+        gc->DrawText("Lock", Scaled(20), Scaled(65));
+    return m_size;
+}
+
+bool rkGlobalSettingsDialog::OnClick(rkCanvasControl* sender, wxPoint)
+{
+    if (sender == m_okButton)
+    {
+        Confirm();
+        return true;
+    }
+    if (sender == m_nameText)
+    {
+        m_node->m_deviceName = m_nameText->m_text;
+        return true;
+    }
+    if (sender == m_displayControl)
+    {
+        const int segment = m_displayControl->m_selection;
+        if (segment >= 0 && segment < DISPLAY_CHOICE_COUNT)
+            m_node->m_displayMode = DISPLAY_CHOICES[segment].displayMode;
+        return true;
+    }
+    if (sender == m_lockSwitch)
+    {
+        m_node->m_locked = m_lockSwitch->m_on;
+        return true;
+    }
+    return false;
+}
+
+void rkGlobalSettingsDialog::Confirm()
+{
+    Refresh();
+    GetRoot()->CloseDialog();
+    // Closed by its own OK, the node is still there: only its deletion closes otherwise.
+    m_node->m_summary->MarkChanged();
+    ClearFocus();
+}
+
+int rkGlobalSettingsDialog::FilterChar(int keyCode)
+{
+    if (GetRoot()->m_focus != m_nameText)
+        return -1;
+    if (keyCode == ERASE_KEY)
+        return 1;
+    // The limit is the message's 17 bytes, so the name sent is the name shown: a letter
+    // outside ASCII takes two or more of them.
+    const wxString longer = m_nameText->m_text + wxUniChar(keyCode);
+    return longer.utf8_str().length() <= NAME_LENGTH ? 1 : 0;
+}
+
+const rkCanvasControl* rkGlobalSettingsDialog::EditedControl() const
+{
+    return m_node;
+}

@@ -1,0 +1,230 @@
+// The control panel in the real main window, pressed with the real pointer: its controls
+// and their places, the two switches, "Scan", "Update" and the logo. What leaves the
+// program is captured instead of sent.
+
+#include "app/ControlPanel.h"
+#include "app/Globals.h"
+#include "app/MainFrame.h"
+#include "app/RackPanel.h"
+#include "common/Controls/CanvasBitmapButton.h"
+#include "common/Controls/CanvasSwitchAndButton.h"
+#include "devices/BaseNode.h"
+#include "ports/DMXPort.h"
+#include "support/CapturedSockets.h"
+#include "support/EventLoop.h"
+#include "support/LabFrame.h"
+#include "support/UserActions.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <vector>
+
+namespace
+{
+// Both switch-and-buttons are laid out by their first paint.
+bool Painted(rkControlPanel* panel)
+{
+    return panel->m_scanControl->m_textWidth != -1.0 &&
+           panel->m_updateControl->m_textWidth != -1.0;
+}
+
+class ControlPanel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(lab.ok());
+        panel = lab.frame->m_controlPanel;
+        ASSERT_TRUE(RunLoopUntil([this] { return Painted(panel); }, 5000));
+    }
+    void TearDown() override
+    {
+        g_autoSend = true;
+        g_autoPoll = true;
+    }
+
+    // A device of the rack whose messages go to address 10.77.0.<last>.
+    rkBaseNode* AddNode(int last, int dmxPorts)
+    {
+        rkRackPanel* rack = lab.frame->GetRackPanel();
+        auto* node = new rkBaseNode(rack->m_root, dmxPorts, 0);
+        node->m_net.ip = node->m_net.newIp = 0x0A4D0000u | uint32_t(last);
+        node->m_net.mask = node->m_net.newMask = 0xFFFFFF00;
+        node->m_net.deviceId = uint32_t(0x0100 + last);
+        // As if read back: nothing unread is ever sent.
+        node->m_statusRead = true;
+        for (rkDMXPort* port : node->m_dmxPorts)
+            port->m_read = true;
+        rack->AddDevice(node);
+        return node;
+    }
+
+    LabFrame lab;
+    rkControlPanel* panel = nullptr;
+    UserActions user;
+};
+
+// Captured sends of one kind: (host, Tarnet opcode or port number) in order.
+std::vector<std::pair<wxString, int>> Sends(const std::vector<SentDatagram>& sent, size_t at)
+{
+    std::vector<std::pair<wxString, int>> summary;
+    for (const SentDatagram& datagram : sent)
+        summary.push_back({datagram.host, datagram.bytes.at(at)});
+    return summary;
+}
+
+// A recording panel in a window of its own: its logo opens nothing on the desktop.
+class RecordingControlPanel : public rkControlPanel
+{
+public:
+    using rkControlPanel::rkControlPanel;
+    std::vector<wxString> m_opened;
+
+protected:
+    void OpenWebSite(const wxString& address) override { m_opened.push_back(address); }
+};
+} // namespace
+
+TEST_F(ControlPanel, HoldsItsFourControlsAndKeepsExitAtTheRightEdge)
+{
+    EXPECT_EQ(panel->m_title, "Control");
+    EXPECT_EQ(panel->GetMinSize(), wxSize(800, 60));
+    EXPECT_EQ(panel->m_scale, 1.0);
+    EXPECT_EQ(panel->m_offset, wxPoint(0, 0));
+    const std::vector<rkCanvasControl*> expected = {panel->m_logoButton, panel->m_scanControl,
+                                                    panel->m_updateControl, panel->m_exitButton};
+    EXPECT_EQ(std::vector<rkCanvasControl*>(panel->m_root->m_children->begin(),
+                                            panel->m_root->m_children->end()),
+              expected);
+    EXPECT_EQ(panel->m_logoButton->m_position, wxPoint(7, 7));
+    EXPECT_EQ(panel->m_logoButton->m_size, wxSize(91, 46));
+    EXPECT_EQ(panel->m_scanControl->m_position, wxPoint(110, 20));
+    EXPECT_EQ(panel->m_scanControl->m_label, "Scan");
+    EXPECT_EQ(panel->m_updateControl->m_label, "Update");
+    EXPECT_EQ(panel->m_exitButton->m_label, "Exit");
+    EXPECT_EQ(panel->m_exitButton->m_size, wxSize(40, 20));
+    // Automatic at start: the one-shot buttons wait.
+    EXPECT_TRUE(panel->m_scanControl->m_switch->m_on);
+    EXPECT_FALSE(panel->m_scanControl->m_button->m_enabled);
+    EXPECT_TRUE(panel->m_updateControl->m_switch->m_on);
+    EXPECT_FALSE(panel->m_updateControl->m_button->m_enabled);
+
+    lab.frame->SetClientSize(1000, 600);
+    ASSERT_TRUE(RunLoopUntil([&] { return panel->GetClientSize().x == 1000; }, 3000));
+    EXPECT_EQ(panel->m_exitButton->m_position, wxPoint(1000 - 40 - 20, 20));
+    // By its painted width now: 10 units left of "Exit".
+    rkCanvasSwitchAndButton* update = panel->m_updateControl;
+    EXPECT_EQ(update->m_position.y, 20);
+    EXPECT_EQ(update->m_position.x + update->m_size.x, 940 - 10);
+    EXPECT_EQ(panel->m_logoButton->m_position, wxPoint(7, 7));
+    EXPECT_EQ(panel->m_scanControl->m_position, wxPoint(110, 20));
+}
+
+TEST_F(ControlPanel, SwitchesTurnAutomaticScanAndSendOffAndOn)
+{
+    struct Case
+    {
+        const char* name;
+        rkCanvasSwitchAndButton* control;
+        const bool* flag;
+    };
+    for (const Case& c : {Case{"scan", panel->m_scanControl, &g_autoPoll},
+                          Case{"update", panel->m_updateControl, &g_autoSend}})
+    {
+        SCOPED_TRACE(c.name);
+        user.Click(panel, c.control->m_switch);
+        EXPECT_FALSE(*c.flag);
+        EXPECT_TRUE(c.control->m_button->m_enabled);
+        user.Click(panel, c.control->m_switch);
+        EXPECT_TRUE(*c.flag);
+        EXPECT_FALSE(c.control->m_button->m_enabled);
+    }
+}
+
+TEST_F(ControlPanel, ScanBroadcastsOneArtPollOnEverySubnetOnlyWhenScanningIsOff)
+{
+    CapturedSockets sockets;
+    sockets.artNet.m_broadcastTexts = Strings({"10.77.0.255"});
+    user.Click(panel, panel->m_scanControl->m_button);  // disabled
+    EXPECT_TRUE(sockets.artNet.sent.empty());
+
+    user.Click(panel, panel->m_scanControl->m_switch);
+    user.Click(panel, panel->m_scanControl->m_button);
+    ASSERT_EQ(sockets.artNet.sent.size(), 1u);
+    EXPECT_EQ(sockets.artNet.sent[0].host, "10.77.0.255");
+    EXPECT_BYTES(sockets.artNet.sent[0].bytes, (Bytes{
+                                                   'A', 'r', 't', '-', 'N', 'e', 't', 0,  // ID
+                                                   0x00, 0x20,  // OpCode ArtPoll, low byte first
+                                                   0x00, 0x0E,  // protocol version 14
+                                                   0x03,        // flags
+                                                   0x00,        // diagnostics priority
+                                               }));
+    EXPECT_TRUE(sockets.tarnet.sent.empty());
+}
+
+TEST_F(ControlPanel, UpdateSendsEveryVisibleDeviceWithHeldChangesInRackOrder)
+{
+    CapturedSockets sockets;
+    sockets.update.m_broadcastTexts = Strings({"10.77.0.255"});
+    user.Click(panel, panel->m_scanControl->m_switch);  // no polls in the capture
+    user.Click(panel, panel->m_updateControl->m_switch);
+    ASSERT_FALSE(g_autoSend);
+
+    rkBaseNode* first = AddNode(21, 2);
+    rkBaseNode* unchanged = AddNode(22, 1);
+    rkBaseNode* hidden = AddNode(23, 1);
+    rkBaseNode* last = AddNode(24, 1);
+    hidden->m_hidden = true;
+    testing::internal::CaptureStdout();
+    for (rkBaseNode* node : {last, hidden, first})
+        node->m_dmxPorts[0]->MarkChanged();
+    EXPECT_TRUE(sockets.tarnet.sent.empty()) << "held while auto update is off";
+
+    user.Click(panel, panel->m_updateControl->m_button);
+    testing::internal::GetCapturedStdout();
+    // Node settings, then each DMX port (port number at byte 8), device by device.
+    const std::vector<std::pair<wxString, int>> tarnet = {
+        {"10.77.0.21", 0x20}, {"10.77.0.21", 0x30}, {"10.77.0.21", 0x30},
+        {"10.77.0.24", 0x20}, {"10.77.0.24", 0x30},
+    };
+    EXPECT_EQ(Sends(sockets.tarnet.sent, 7), tarnet);
+    ASSERT_EQ(sockets.tarnet.sent.size(), 5u);
+    EXPECT_EQ(sockets.tarnet.sent[1].bytes.at(8), 0);
+    EXPECT_EQ(sockets.tarnet.sent[2].bytes.at(8), 1);
+    // The IP configuration, broadcast on the subnet and to all, names the device by its
+    // identifier at byte 9.
+    EXPECT_EQ(Sends(sockets.update.sent, 9),
+              (std::vector<std::pair<wxString, int>>{{"10.77.0.255", 21},
+                                                     {"255.255.255.255", 21},
+                                                     {"10.77.0.255", 24},
+                                                     {"255.255.255.255", 24}}));
+    EXPECT_FALSE(first->m_pendingChanges);
+    EXPECT_FALSE(last->m_pendingChanges);
+    EXPECT_TRUE(hidden->m_pendingChanges);
+    EXPECT_FALSE(unchanged->m_pendingChanges);
+
+    // Turning auto update back on sends nothing that still waits.
+    sockets.Clear();
+    user.Click(panel, panel->m_updateControl->m_switch);
+    ASSERT_TRUE(g_autoSend);
+    EXPECT_TRUE(sockets.tarnet.sent.empty());
+    EXPECT_TRUE(sockets.update.sent.empty());
+}
+
+TEST(ControlPanelLogo, OpensTheMakersWebSite)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Logo", wxPoint(0, 0), wxSize(820, 100));
+    auto* panel = new RecordingControlPanel(frame, wxID_ANY);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(panel, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    ASSERT_TRUE(RunLoopUntil([&] { return Painted(panel); }, 5000));
+    UserActions user;
+    user.Click(panel, panel->m_logoButton);
+    EXPECT_EQ(panel->m_opened, std::vector<wxString>{PATCHDESK_WEB_ADDRESS});
+    frame->Destroy();
+    RunLoopFor(20);
+}
