@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -20,6 +21,7 @@ const char kUsage[] =
     "                       (and remove them on exit)\n"
     "  --check              print the parsed devices and exit without opening sockets\n"
     "  --record FILE        write every request a device takes to FILE: address, name, hex bytes\n"
+    "  --timings FILE       write every request answered to FILE: seconds since start, address, request\n"
     "  -v, --verbose        one line per request received and per reply sent\n"
     "SIGUSR1 toggles silence of all devices; SIGTERM and SIGINT end the simulator.\n"
     "Rack fields: model ip mask name devid id mac dhcp lock display status extra1 extra2 artname\n"
@@ -55,6 +57,8 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
             options.devices.push_back(std::move(state));
         } else if (argument == "--record" && hasValue) {
             options.server.recordPath = argv[++i];
+        } else if (argument == "--timings" && hasValue) {
+            options.server.timingsPath = argv[++i];
         } else if (argument == "--silent-after" && hasValue) {
             char* end = nullptr;
             options.server.silentAfterMs = static_cast<int>(std::strtol(argv[++i], &end, 10));
@@ -87,6 +91,16 @@ void PrintDevices(const std::vector<devsim::DeviceState>& devices)
     }
 }
 
+// Three sockets per device: a large rack needs more descriptors than the usual soft limit.
+void RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -105,6 +119,7 @@ int main(int argc, char** argv)
         PrintDevices(options.devices);
         return 0;
     }
+    RaiseDescriptorLimit();
     devsim::Server::InstallSignalHandlers();
     devsim::Server server(std::move(options.devices), options.server);
     if (!server.Open(error)) {
