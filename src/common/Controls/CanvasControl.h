@@ -52,6 +52,7 @@ public:
 
     void AddChild(rkCanvasControl* child);
     rkCanvasControl* GetRoot();
+    // Marks this control and its ancestors for repainting; returns the root.
     rkCanvasControl* Refresh();
     void SetPosition(wxPoint position);
     void SetSize(wxSize size);
