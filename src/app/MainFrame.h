@@ -41,5 +41,7 @@ private:
     bool OpenSockets();
     void MuteSockets();
 
+    bool m_itemCountPending = false;
+
     wxDECLARE_EVENT_TABLE();
 };
