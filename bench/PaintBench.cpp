@@ -1,9 +1,12 @@
 // One window-sized frame of a rack of 10, 100 and 1000 devices, painted off screen the
-// way the paint handler paints the window, at the top and scrolled to the middle.
+// way the paint handler paints the window, at the top and scrolled to the middle. The
+// racks repeat the twelve models, so "the middle" is the Lark nearest to it: every rack
+// then shows the same devices in its frame, and only their number around it differs.
 
 #include "BenchLab.h"
 
 #include "app/RackPanel.h"
+#include "devices/BaseNode.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/dcmemory.h>
@@ -13,14 +16,17 @@
 
 namespace
 {
+constexpr int MODELS = 12;
+constexpr int LARK = 4;  // its place in each round of the twelve models
+
 void PaintFrame(benchmark::State& state)
 {
-    rkRackPanel* rack = SharedLab(static_cast<int>(state.range(0))).rack;
-    int width = 0;
-    int height = 0;
-    rack->GetVirtualSize(&width, &height);
+    const int count = static_cast<int>(state.range(0));
+    BenchLab& lab = SharedLab(count);
+    rkRackPanel* rack = lab.rack;
     const wxSize client = rack->GetClientSize();
-    rack->Scroll(0, state.range(1) ? (height - client.y) / 2 : 0);
+    const rkBaseNode* lark = lab.StandAloneNodes()[count / 2 / MODELS * MODELS + LARK];
+    rack->Scroll(0, state.range(1) ? static_cast<int>(rack->m_scale * lark->m_position.y) : 0);
     wxBitmap bitmap(client.x, client.y, 24);
     for (auto _ : state)
     {
