@@ -44,7 +44,7 @@ const std::vector<rkRackPanel::Slot>& rkRackPanel::Slots()
         return m_slots;
     m_slots.clear();
     m_nodes.clear();
-    m_keysIndexed = UINT64_MAX;
+    ClearKeyTables();
     for (rkCanvasControl* device : *m_root->m_children)
         AppendToIndex(device);
     m_indexStale = false;
@@ -73,21 +73,39 @@ uint64_t IdentityKey(int32_t model, int32_t deviceId)
 }
 } // namespace
 
+void rkRackPanel::ClearKeyTables()
+{
+    m_byAddress.clear();
+    m_byIdentity.clear();
+    m_indexedKeys.clear();
+}
+
 void rkRackPanel::IndexKeys()
 {
     const std::vector<rkBaseNode*>& nodes = Nodes();
-    if (m_keysIndexed == g_nodeKeyChanges && m_nodesIndexed == nodes.size())
-        return;
-    m_byAddress.clear();
-    m_byIdentity.clear();
-    // In rack order, keeping the first of each key: what a walk of the list would find.
-    for (rkBaseNode* node : nodes)
+    const auto keysOf = [](const rkBaseNode& node) {
+        return Keys{node.m_net.ip, IdentityKey(node.m_net.model, node.m_net.deviceId)};
+    };
+    // A key may have changed on a node not in the rack yet: the tables stay unless one of
+    // theirs did.
+    if (m_keysChecked != g_nodeKeyChanges)
     {
-        m_byAddress.emplace(node->m_net.ip, node);
-        m_byIdentity.emplace(IdentityKey(node->m_net.model, node->m_net.deviceId), node);
+        for (size_t i = 0; i < m_indexedKeys.size(); ++i)
+            if (keysOf(*nodes[i]) != m_indexedKeys[i])
+            {
+                ClearKeyTables();
+                break;
+            }
+        m_keysChecked = g_nodeKeyChanges;
     }
-    m_keysIndexed = g_nodeKeyChanges;
-    m_nodesIndexed = nodes.size();
+    // In rack order, keeping the first of each key: what a walk of the list would find.
+    for (size_t i = m_indexedKeys.size(); i < nodes.size(); ++i)
+    {
+        const Keys keys = keysOf(*nodes[i]);
+        m_indexedKeys.push_back(keys);
+        m_byAddress.emplace(keys.address, nodes[i]);
+        m_byIdentity.emplace(keys.identity, nodes[i]);
+    }
 }
 
 rkBaseNode* rkRackPanel::FindByAddress(uint32_t address)
@@ -226,19 +244,20 @@ void rkRackPanel::DrawBackground(wxGraphicsContext* gc)
 
 void rkRackPanel::RepaintChanges()
 {
-    bool whole = m_moved || m_root->m_dialog;
+    const bool whole = m_moved || m_root->m_dialog;
     bool deviceMarked = false;
     std::vector<wxRect> changed;
-    const wxRect client(GetClientSize());
+    const CanvasRows shown = CanvasRowsOf(wxRect(GetClientSize()));
     for (const Slot& slot : Slots())
     {
         if (!slot.device->m_dirty)
             continue;
         deviceMarked = true;
-        const wxRect band = ClientBandOf(slot.device);
-        // A hidden or scrolled-away device stays marked; it is painted when it shows.
-        if (!slot.device->m_hidden && band.Intersects(client))
-            changed.push_back(band);
+        // A device out of sight is painted when it comes into sight; its mark is done with.
+        if (!slot.device->m_hidden && shown.Reach(slot.device))
+            changed.push_back(ClientBandOf(slot.device));
+        else
+            slot.device->m_dirty = false;
     }
     if (whole || !deviceMarked)
         Refresh(true);

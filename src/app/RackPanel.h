@@ -60,7 +60,10 @@ private:
 
     const std::vector<Slot>& Slots();
     void AppendToIndex(rkCanvasControl* device);
+    // Brings the tables up to date: built anew after a key of a node in them changed,
+    // extended by the nodes appended since.
     void IndexKeys();
+    void ClearKeyTables();
     // Asks for a repaint of what changed and shows: the devices marked dirty that are in
     // the window, or the whole window after a change of places or scale, with a dialog
     // open, or when the root alone was marked.
@@ -70,9 +73,19 @@ private:
     std::vector<rkBaseNode*> m_nodes;
     std::unordered_map<uint32_t, rkBaseNode*> m_byAddress;
     std::unordered_map<uint64_t, rkBaseNode*> m_byIdentity;
-    // The key changes and the list the tables were built from.
-    uint64_t m_keysIndexed = UINT64_MAX;
-    size_t m_nodesIndexed = 0;
+    struct Keys
+    {
+        uint32_t address;
+        uint64_t identity;
+        bool operator!=(const Keys& other) const
+        {
+            return address != other.address || identity != other.identity;
+        }
+    };
+    // The keys the tables hold for the first nodes, in rack order, and the count of key
+    // changes they were checked against.
+    std::vector<Keys> m_indexedKeys;
+    uint64_t m_keysChecked = 0;
     bool m_indexStale = true;
     bool m_moved = false;  // places or scale changed since the last repaint
     int m_scrollRange = -1;

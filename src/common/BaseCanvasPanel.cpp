@@ -79,10 +79,9 @@ void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc, const wxRect& clientA
     m_root->m_dirty = false;
     gc->Translate(m_root->m_position.x, m_root->m_position.y);
     m_root->Draw(gc);
-    const double from = CanvasRowOf(clientArea.GetTop()) - PAINT_MARGIN;
-    const double to = CanvasRowOf(clientArea.GetBottom() + 1) + PAINT_MARGIN;
+    const CanvasRows rows = CanvasRowsOf(clientArea);
     for (rkCanvasControl* child : *m_root->m_children)
-        if (child->m_position.y <= to && child->m_position.y + child->m_size.y >= from)
+        if (rows.Reach(child))
             child->Paint(gc);
     gc->PopState();
     // Dialogs live in client pixels, unscaled and unscrolled, over everything else.
@@ -97,6 +96,17 @@ wxRect rkBaseCanvasPanel::ClientBandOf(const rkCanvasControl* child)
     const int top = int(std::floor(origin + m_scale * (y - PAINT_MARGIN)));
     const int bottom = int(std::ceil(origin + m_scale * (y + child->m_size.y + PAINT_MARGIN)));
     return wxRect(0, top, std::max(GetClientSize().x, 1), bottom - top + 1);
+}
+
+rkBaseCanvasPanel::CanvasRows rkBaseCanvasPanel::CanvasRowsOf(const wxRect& clientArea)
+{
+    return {CanvasRowOf(clientArea.GetTop()) - PAINT_MARGIN,
+            CanvasRowOf(clientArea.GetBottom() + 1) + PAINT_MARGIN};
+}
+
+bool rkBaseCanvasPanel::CanvasRows::Reach(const rkCanvasControl* child) const
+{
+    return child->m_position.y <= to && child->m_position.y + child->m_size.y >= from;
 }
 
 double rkBaseCanvasPanel::CanvasRowOf(int clientRow)

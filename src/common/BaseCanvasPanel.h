@@ -39,6 +39,16 @@ public:
     // draw beyond its box; as wide as the client area.
     wxRect ClientBandOf(const rkCanvasControl* child);
 
+    // The canvas rows, in the root's coordinates, that paint into a part of the client
+    // area (widened as above), and whether a child of the root lies in them.
+    struct CanvasRows
+    {
+        double from;
+        double to;
+        bool Reach(const rkCanvasControl* child) const;
+    };
+    CanvasRows CanvasRowsOf(const wxRect& clientArea);
+
     double m_scale;
     rkCanvasControl* m_root;
     int m_mouseInside;  // 0 after the pointer left the window, 1 after it entered

@@ -1,5 +1,8 @@
 #include "common/Colours.h"
 
+#include <map>
+#include <utility>
+
 wxColour LightGreyColour()
 {
     return wxColour(170, 170, 170, 255);
@@ -32,10 +35,18 @@ wxColour CaptionGreyColour()
 
 wxFont CanvasFont(int points, wxFontWeight weight)
 {
-    // The toolkit turns points into pixels at 96 per inch; the canvas wants 72.
-    constexpr double POINTS_PER_PIXEL = 72.0 / 96.0;
-    wxFont font(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
-    font.SetFractionalPointSize(points * POINTS_PER_PIXEL);
+    // Made once per size and weight and shared (fonts are counted references): every
+    // port of every device asks for one when it is made and when it is drawn. Kept until
+    // the process ends, after the toolkit, so never destroyed.
+    static auto* const made = new std::map<std::pair<int, int>, wxFont>;
+    wxFont& font = (*made)[{points, weight}];
+    if (!font.IsOk())
+    {
+        // The toolkit turns points into pixels at 96 per inch; the canvas wants 72.
+        constexpr double POINTS_PER_PIXEL = 72.0 / 96.0;
+        font = wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
+        font.SetFractionalPointSize(points * POINTS_PER_PIXEL);
+    }
     return font;
 }
 
