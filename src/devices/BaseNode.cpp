@@ -5,6 +5,7 @@
 #include "app/RackPanel.h"
 #include "common/Colours.h"
 #include "common/Pictures.h"
+#include "common/SharedPicture.h"
 #include "devices/CanvasUIControl.h"
 #include "devices/DeviceMessages.h"
 #include "net/ArtNetSocket.h"
@@ -122,11 +123,10 @@ void rkBaseNode::DrawOverlayText(wxGraphicsContext* gc, const wxString& text)
 
 void rkBaseNode::DrawUnreachable(wxGraphicsContext* gc)
 {
-    if (!m_warningIcon.IsOk())
-        m_warningIcon = wxBitmap(GetWarningImage());
     DrawVeil(gc);
-    gc->DrawBitmap(m_warningIcon, (m_size.GetWidth() - WARNING_ICON_SIZE) / 2, WARNING_ICON_Y,
-                   WARNING_ICON_SIZE, WARNING_ICON_SIZE);
+    // Until the interface table is filled every device of a large rack is unreachable.
+    DrawSharedPicture(gc, GetWarningImage(), (m_size.GetWidth() - WARNING_ICON_SIZE) / 2,
+                      WARNING_ICON_Y, WARNING_ICON_SIZE, WARNING_ICON_SIZE);
     DrawOverlayText(gc, "Cannot reach this device (IP " + m_net.ipText +
                             "). Please check your IP settings!");
 }
