@@ -5,8 +5,8 @@
 //
 // The rack keeps an index of its devices: their list in order, and the first node of
 // each address and of each identity, which is what a walk of the list finds. Devices
-// come in through AddDevice and InsertModule; the look-up tables are built anew after
-// any node's address or identity changed (g_nodeKeyChanges).
+// come in through AddDevice and InsertModule; the look-up tables are built anew when the
+// address or identity of a node in them changed (g_nodeKeyChanges tells when to look).
 
 #include "common/BaseCanvasPanel.h"
 #include "common/Controls/CanvasControl.h"

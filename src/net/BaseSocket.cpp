@@ -186,9 +186,8 @@ void ntBaseSocket::OnSocketEvent(wxSocketEvent& event)
     const int first = ReceiveFrom(buffer, sizeof(buffer), sender);
     Deliver(buffer, first, sender);
     // Then whatever else waits, directly: replies come in bursts of one per device, and
-    // one datagram per notification lets the queue overflow.
-    // What was read already is always handed out, so the next notification's first read
-    // cannot overtake it.
+    // one datagram per notification lets the queue overflow. A batch read already is
+    // always handed out whole, so the next notification's first read cannot overtake it.
     for (int reads = 1;; ++reads)
     {
         const int count = ReceiveWaiting(buffer, sizeof(buffer), sender,

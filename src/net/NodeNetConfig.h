@@ -1,13 +1,13 @@
 #pragma once
-// A node's IP configuration and identity. One per node, shared by pointer with its
-// Ethernet ports and the network settings dialog; the node owns it.
+// A device node's IP configuration and identity. One per node, shared by pointer with
+// its Ethernet ports and the network settings dialog; the node owns it.
 
 #include <wx/string.h>
 
 #include <cstdint>
 
-// Changes of any node's address, model or device identifier so far: the rack's index of
-// nodes by address and identity is built anew after one.
+// Changes of any node's address, model or device identifier so far: after one, the
+// rack's tables of nodes by address and identity are checked again.
 inline uint64_t g_nodeKeyChanges = 0;
 
 // A field the registry finds nodes by. Reads like the plain value; a write that changes
