@@ -139,9 +139,15 @@ void rkMainFrame::MuteSockets()
 
 void rkMainFrame::UpdateItemCount()
 {
-    rkCanvasControlList visible;
-    m_rackPanel->CollectDevices(visible, false);
-    SetStatusText(ItemCountText(static_cast<int>(visible.GetCount())), 0);
+    // Setting the text repaints the window there and then, and a thousand devices arrive
+    // within milliseconds: the count is shown once the datagrams waiting are handled.
+    if (m_itemCountPending)
+        return;
+    m_itemCountPending = true;
+    CallAfter([this] {
+        m_itemCountPending = false;
+        SetStatusText(ItemCountText(m_rackPanel->VisibleDeviceCount()), 0);
+    });
 }
 
 void rkMainFrame::MuteAndClose()

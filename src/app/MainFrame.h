@@ -46,6 +46,7 @@ private:
     void MuteSockets();
 
     rkInstanceLock m_instanceLock;
+    bool m_itemCountPending = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -21,13 +21,6 @@ constexpr int DEVICE_GAP = 40;
 constexpr int MODULE_GAP = 5;
 constexpr int SIDE_MARGINS = 40;
 const wxPoint CANVAS_OFFSET(20, 20);
-
-// A module sits close under its host; every other device keeps the wide gap.
-int GapAbove(rkCanvasControl* device)
-{
-    auto* node = dynamic_cast<rkBaseNode*>(device);
-    return node && node->m_host ? MODULE_GAP : DEVICE_GAP;
-}
 } // namespace
 
 rkRackPanel::rkRackPanel(wxWindow* parent, wxWindowID id)
@@ -44,30 +37,119 @@ rkRackPanel::~rkRackPanel()
     delete m_root;
 }
 
+const std::vector<rkRackPanel::Slot>& rkRackPanel::Slots()
+{
+    // A list grown behind the rack's back is indexed anew as well.
+    if (!m_indexStale && m_slots.size() == m_root->m_children->GetCount())
+        return m_slots;
+    m_slots.clear();
+    m_nodes.clear();
+    ClearKeyTables();
+    for (rkCanvasControl* device : *m_root->m_children)
+        AppendToIndex(device);
+    m_indexStale = false;
+    return m_slots;
+}
+
+void rkRackPanel::AppendToIndex(rkCanvasControl* device)
+{
+    auto* node = dynamic_cast<rkBaseNode*>(device);
+    m_slots.push_back({device, node});
+    if (node)
+        m_nodes.push_back(node);
+}
+
+const std::vector<rkBaseNode*>& rkRackPanel::Nodes()
+{
+    Slots();
+    return m_nodes;
+}
+
+namespace
+{
+uint64_t IdentityKey(int32_t model, int32_t deviceId)
+{
+    return (uint64_t(uint32_t(model)) << 32) | uint32_t(deviceId);
+}
+} // namespace
+
+void rkRackPanel::ClearKeyTables()
+{
+    m_byAddress.clear();
+    m_byIdentity.clear();
+    m_indexedKeys.clear();
+}
+
+void rkRackPanel::IndexKeys()
+{
+    const std::vector<rkBaseNode*>& nodes = Nodes();
+    const auto keysOf = [](const rkBaseNode& node) {
+        return Keys{node.m_net.ip, IdentityKey(node.m_net.model, node.m_net.deviceId)};
+    };
+    // A key may have changed on a node not in the rack yet: the tables stay unless one of
+    // theirs did.
+    if (m_keysChecked != g_nodeKeyChanges)
+    {
+        for (size_t i = 0; i < m_indexedKeys.size(); ++i)
+            if (keysOf(*nodes[i]) != m_indexedKeys[i])
+            {
+                ClearKeyTables();
+                break;
+            }
+        m_keysChecked = g_nodeKeyChanges;
+    }
+    // In rack order, keeping the first of each key: what a walk of the list would find.
+    for (size_t i = m_indexedKeys.size(); i < nodes.size(); ++i)
+    {
+        const Keys keys = keysOf(*nodes[i]);
+        m_indexedKeys.push_back(keys);
+        m_byAddress.emplace(keys.address, nodes[i]);
+        m_byIdentity.emplace(keys.identity, nodes[i]);
+    }
+}
+
+rkBaseNode* rkRackPanel::FindByAddress(uint32_t address)
+{
+    IndexKeys();
+    const auto found = m_byAddress.find(address);
+    return found == m_byAddress.end() ? nullptr : found->second;
+}
+
+rkBaseNode* rkRackPanel::FindByIdentity(int32_t model, int32_t deviceId)
+{
+    IndexKeys();
+    const auto found = m_byIdentity.find(IdentityKey(model, deviceId));
+    return found == m_byIdentity.end() ? nullptr : found->second;
+}
+
 void rkRackPanel::CollectDevices(rkCanvasControlList& list, bool includeHidden)
 {
     list.Clear();
-    for (rkCanvasControl* device : *m_root->m_children)
-        if (includeHidden || !device->m_hidden)
-            list.Append(device);
+    for (const Slot& slot : Slots())
+        if (includeHidden || !slot.device->m_hidden)
+            list.Append(slot.device);
 }
 
-std::vector<rkCanvasControl*> rkRackPanel::VisibleDevices()
+int rkRackPanel::VisibleDeviceCount()
 {
-    rkCanvasControlList visible;
-    CollectDevices(visible, false);
-    return std::vector<rkCanvasControl*>(visible.begin(), visible.end());
+    const std::vector<Slot>& slots = Slots();
+    return static_cast<int>(std::count_if(slots.begin(), slots.end(),
+                                          [](const Slot& slot) { return !slot.device->m_hidden; }));
 }
 
 void rkRackPanel::AddDevice(rkCanvasControl* device)
 {
+    Slots();
     m_root->AddChild(device);
+    // Appended: the index grows by one instead of being built anew.
+    AppendToIndex(device);
     LayoutDevices();
     OnResize();
 }
 
 void rkRackPanel::InsertModule(rkCanvasControl* device, rkCanvasControl* host, int slotIndex)
 {
+    m_indexStale = true;
     rkCanvasControlList& devices = *m_root->m_children;
     devices.DeleteObject(device);
     rkCanvasControlList::compatibility_iterator at = devices.Find(host);
@@ -89,31 +171,46 @@ void rkRackPanel::InsertModule(rkCanvasControl* device, rkCanvasControl* host, i
         devices.Append(device);
 }
 
+namespace
+{
+// A module sits close under its host; every other device keeps the wide gap.
+template <typename Slot>
+int GapAbove(const Slot& slot)
+{
+    return slot.node && slot.node->m_host ? MODULE_GAP : DEVICE_GAP;
+}
+} // namespace
+
 wxSize rkRackPanel::GetContentSize()
 {
-    const std::vector<rkCanvasControl*> visible = VisibleDevices();
-    if (visible.empty())
-        return wxSize(0, 0);
     int width = 0;
-    int height = TOP_MARGIN + visible.front()->m_size.GetHeight();
-    for (size_t i = 1; i < visible.size(); ++i)
-        height += GapAbove(visible[i]) + visible[i]->m_size.GetHeight();
-    for (rkCanvasControl* device : visible)
-        width = std::max(width, device->m_size.GetWidth());
-    return wxSize(width, height + BOTTOM_MARGIN);
+    int height = 0;
+    for (const Slot& slot : Slots())
+    {
+        if (slot.device->m_hidden)
+            continue;
+        height += height == 0 ? TOP_MARGIN : GapAbove(slot);
+        height += slot.device->m_size.GetHeight();
+        width = std::max(width, slot.device->m_size.GetWidth());
+    }
+    return height == 0 ? wxSize(0, 0) : wxSize(width, height + BOTTOM_MARGIN);
 }
 
 void rkRackPanel::LayoutDevices()
 {
     int y = 0;
     bool first = true;
-    for (rkCanvasControl* device : VisibleDevices())
+    for (const Slot& slot : Slots())
     {
+        if (slot.device->m_hidden)
+            continue;
         if (!first)
-            y += GapAbove(device);
+            y += GapAbove(slot);
         first = false;
-        device->SetPosition(wxPoint(0, y));
-        y += device->m_size.GetHeight();
+        if (slot.device->m_position != wxPoint(0, y))
+            m_moved = true;
+        slot.device->SetPosition(wxPoint(0, y));
+        y += slot.device->m_size.GetHeight();
     }
 }
 
@@ -122,13 +219,23 @@ void rkRackPanel::OnResize()
     const wxSize content = GetContentSize();
     const wxSize client = GetClientSize();
     // The rack grows with a wide window and never shrinks below its natural size.
-    if (client.GetWidth() > content.GetWidth() && content.GetWidth() > 0)
-        m_scale = std::max(1.0, double(client.GetWidth() - SIDE_MARGINS) / content.GetWidth());
-    else
-        m_scale = 1.0;
-    // Devices report and grow all the time: the user's scroll position stays.
-    SetScrollbars(1, 1, 0, static_cast<int>(content.GetHeight() * m_scale), 0,
-                  GetScrollPos(wxVERTICAL));
+    const double scale =
+        client.GetWidth() > content.GetWidth() && content.GetWidth() > 0
+            ? std::max(1.0, double(client.GetWidth() - SIDE_MARGINS) / content.GetWidth())
+            : 1.0;
+    m_moved = m_moved || scale != m_scale;
+    m_scale = scale;
+    // The top margin is the unscaled offset on screen; the rest of the stack is scaled.
+    const int range = content.GetHeight() == 0
+                          ? 0
+                          : static_cast<int>(m_offset.y + (content.GetHeight() - TOP_MARGIN) * m_scale);
+    // Devices report and grow all the time: the user's scroll position stays, and the
+    // scroll bars are touched only when their range changes.
+    if (range != m_scrollRange)
+    {
+        m_scrollRange = range;
+        SetScrollbars(1, 1, 0, range, 0, GetScrollPos(wxVERTICAL));
+    }
     LayoutDevices();
 }
 
@@ -137,10 +244,36 @@ void rkRackPanel::DrawBackground(wxGraphicsContext* gc)
     gc->Translate(m_offset.x, m_offset.y);
 }
 
+void rkRackPanel::RepaintChanges()
+{
+    const bool whole = m_moved || m_root->m_dialog;
+    bool deviceMarked = false;
+    std::vector<wxRect> changed;
+    const CanvasRows shown = CanvasRowsOf(wxRect(GetClientSize()));
+    for (const Slot& slot : Slots())
+    {
+        if (!slot.device->m_dirty)
+            continue;
+        deviceMarked = true;
+        // A device out of sight is painted when it comes into sight; its mark is done with.
+        if (!slot.device->m_hidden && shown.Reach(slot.device))
+            changed.push_back(ClientBandOf(slot.device));
+        else
+            slot.device->m_dirty = false;
+    }
+    if (whole || !deviceMarked)
+        Refresh(true);
+    else
+        for (const wxRect& band : changed)
+            RefreshRect(band, true);
+    m_root->m_dirty = false;
+    m_moved = false;
+}
+
 void rkRackPanel::OnTimer(wxTimerEvent&)
 {
-    if (m_root->m_dirty)
-        Refresh(true);
+    if (m_root->m_dirty || m_moved)
+        RepaintChanges();
     m_pollElapsed += HEARTBEAT_MS;
     if (m_pollElapsed >= POLL_INTERVAL_MS)
     {
@@ -148,7 +281,7 @@ void rkRackPanel::OnTimer(wxTimerEvent&)
         if (g_autoPoll && g_updateSocket)
             g_updateSocket->SendPoll();
     }
-    for (rkCanvasControl* device : *m_root->m_children)
-        if (auto* node = dynamic_cast<rkBaseNode*>(device))
-            node->Tick(HEARTBEAT_MS);
+    // By index: a tick may add a device, which renews the index.
+    for (size_t i = 0; i < Nodes().size(); ++i)
+        Nodes()[i]->Tick(HEARTBEAT_MS);
 }

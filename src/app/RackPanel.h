@@ -2,11 +2,22 @@
 // The rack view: every device stacked vertically in discovery order, scaled to the
 // window's width, and the program's 50 ms heartbeat. Owns the devices through its
 // root control.
+//
+// The rack keeps an index of its devices: their list in order, and the first node of
+// each address and of each identity, which is what a walk of the list finds. Devices
+// come in through AddDevice and InsertModule; the look-up tables are built anew when the
+// address or identity of a node in them changed (g_nodeKeyChanges tells when to look).
 
 #include "common/BaseCanvasPanel.h"
 #include "common/Controls/CanvasControl.h"
 
 #include <wx/timer.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class rkBaseNode;
 
 class rkRackPanel : public rkBaseCanvasPanel
 {
@@ -19,6 +30,13 @@ public:
 
     // Empties the list, then appends the devices in rack order.
     void CollectDevices(rkCanvasControlList& list, bool includeHidden);
+    // The device nodes in rack order, hidden ones included.
+    const std::vector<rkBaseNode*>& Nodes();
+    // The first node in rack order, hidden ones included, with that address or with that
+    // model and device identifier; null when there is none.
+    rkBaseNode* FindByAddress(uint32_t address);
+    rkBaseNode* FindByIdentity(int32_t model, int32_t deviceId);
+    int VisibleDeviceCount();
     void AddDevice(rkCanvasControl* device);
     // Places a module device right after its host, in slot order.
     void InsertModule(rkCanvasControl* device, rkCanvasControl* host, int slotIndex);
@@ -34,7 +52,43 @@ public:
     int m_pollElapsed = 0;
 
 private:
-    std::vector<rkCanvasControl*> VisibleDevices();
+    struct Slot
+    {
+        rkCanvasControl* device;
+        rkBaseNode* node;  // null for a device that is no node
+    };
+
+    const std::vector<Slot>& Slots();
+    void AppendToIndex(rkCanvasControl* device);
+    // Brings the tables up to date: built anew after a key of a node in them changed,
+    // extended by the nodes appended since.
+    void IndexKeys();
+    void ClearKeyTables();
+    // Asks for a repaint of what changed and shows: the devices marked dirty that are in
+    // the window, or the whole window after a change of places or scale, with a dialog
+    // open, or when the root alone was marked.
+    void RepaintChanges();
+
+    std::vector<Slot> m_slots;
+    std::vector<rkBaseNode*> m_nodes;
+    std::unordered_map<uint32_t, rkBaseNode*> m_byAddress;
+    std::unordered_map<uint64_t, rkBaseNode*> m_byIdentity;
+    struct Keys
+    {
+        uint32_t address;
+        uint64_t identity;
+        bool operator!=(const Keys& other) const
+        {
+            return address != other.address || identity != other.identity;
+        }
+    };
+    // The keys the tables hold for the first nodes, in rack order, and the count of key
+    // changes they were checked against.
+    std::vector<Keys> m_indexedKeys;
+    uint64_t m_keysChecked = 0;
+    bool m_indexStale = true;
+    bool m_moved = false;  // places or scale changed since the last repaint
+    int m_scrollRange = -1;
 
     wxDECLARE_EVENT_TABLE();
 };

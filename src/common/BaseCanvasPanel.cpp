@@ -5,7 +5,16 @@
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+
+namespace
+{
+// Devices draw a little beyond their boxes (a veil 4 units around, a warning icon 10
+// above): a child this close to the rows asked for is painted too.
+constexpr int PAINT_MARGIN = 40;
+} // namespace
 
 wxBEGIN_EVENT_TABLE(rkBaseCanvasPanel, wxScrolledWindow)
     EVT_PAINT(rkBaseCanvasPanel::OnPaint)
@@ -66,24 +75,67 @@ int rkBaseCanvasPanel::CanvasKeyCode(const wxKeyEvent& event)
 
 void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc)
 {
+    PaintCanvas(gc, wxRect(GetClientSize()));
+}
+
+void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc, const wxRect& clientArea)
+{
     if (!m_root)
         return;
     gc->PushState();
     DrawBackground(gc);
+    gc->Translate(0, -ScrollPixels());
     gc->Scale(m_scale, m_scale);
-    gc->Translate(0, -GetScrollPos(wxVERTICAL));
-    m_root->Paint(gc);
+    // The root's own Paint, less the children that stay off the rows asked for: a
+    // thousand devices scrolled away cost nothing.
+    m_root->m_dirty = false;
+    gc->Translate(m_root->m_position.x, m_root->m_position.y);
+    m_root->Draw(gc);
+    const CanvasRows rows = CanvasRowsOf(clientArea);
+    for (rkCanvasControl* child : *m_root->m_children)
+        if (rows.Reach(child))
+            child->Paint(gc);
     gc->PopState();
     // Dialogs live in client pixels, unscaled and unscrolled, over everything else.
     if (m_root->m_dialog)
         m_root->m_dialog->Paint(gc);
 }
 
+wxRect rkBaseCanvasPanel::ClientBandOf(const rkCanvasControl* child)
+{
+    const double y = m_root->m_position.y + child->m_position.y;
+    const double origin = m_offset.y - ScrollPixels();
+    const int top = int(std::floor(origin + m_scale * (y - PAINT_MARGIN)));
+    const int bottom = int(std::ceil(origin + m_scale * (y + child->m_size.y + PAINT_MARGIN)));
+    return wxRect(0, top, std::max(GetClientSize().x, 1), bottom - top + 1);
+}
+
+rkBaseCanvasPanel::CanvasRows rkBaseCanvasPanel::CanvasRowsOf(const wxRect& clientArea)
+{
+    return {CanvasRowOf(clientArea.GetTop()) - PAINT_MARGIN,
+            CanvasRowOf(clientArea.GetBottom() + 1) + PAINT_MARGIN};
+}
+
+bool rkBaseCanvasPanel::CanvasRows::Reach(const rkCanvasControl* child) const
+{
+    return child->m_position.y <= to && child->m_position.y + child->m_size.y >= from;
+}
+
+double rkBaseCanvasPanel::CanvasRowOf(int clientRow)
+{
+    return (clientRow - m_offset.y + ScrollPixels()) / m_scale - m_root->m_position.y;
+}
+
 wxPoint rkBaseCanvasPanel::WindowToCanvas(wxPoint window)
 {
     const double x = (window.x - m_offset.x) / m_scale;
-    const double y = (window.y - m_offset.y) / m_scale + GetScrollPos(wxVERTICAL);
+    const double y = (window.y - m_offset.y + ScrollPixels()) / m_scale;
     return wxPoint(int(x), int(y));
+}
+
+int rkBaseCanvasPanel::ScrollPixels()
+{
+    return CalcUnscrolledPosition(wxPoint(0, 0)).y;
 }
 
 void rkBaseCanvasPanel::OnPaint(wxPaintEvent&)
@@ -94,7 +146,7 @@ void rkBaseCanvasPanel::OnPaint(wxPaintEvent&)
     // Without a context there is nothing to draw with; the next paint tries again.
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
     if (gc)
-        PaintCanvas(gc.get());
+        PaintCanvas(gc.get(), GetUpdateRegion().GetBox());
 }
 
 void rkBaseCanvasPanel::OnMouseEvent(wxMouseEvent& event)

@@ -2,6 +2,9 @@
 // The native window behind a canvas: paints a tree of canvas controls, maps the mouse
 // from window pixels to canvas units and passes mouse and key events into the tree.
 //
+// Mapping, with s the scale, o the offset and p the scroll position in pixels:
+// window = o + s × canvas − (0, p). The scroll range is therefore in scaled pixels too.
+//
 // The subclass creates the root control, stores it in m_root and deletes it in its own
 // destructor; this class never deletes it.
 
@@ -27,10 +30,28 @@ public:
     // key codes would otherwise read as letters.
     static int CanvasKeyCode(const wxKeyEvent& event);
 
-    // The whole canvas, an open dialog last; the paint handler and off-screen snapshots.
+    // The whole client area, an open dialog last; off-screen snapshots.
     void PaintCanvas(wxGraphicsContext* gc);
+    // Only the root's children that reach the given part of the client area are painted
+    // (the paint handler passes its update region): the rest of the picture is the same.
+    void PaintCanvas(wxGraphicsContext* gc, const wxRect& clientArea);
     // Window pixels to canvas units, truncated toward zero.
     wxPoint WindowToCanvas(wxPoint window);
+    // The vertical scroll position in pixels.
+    int ScrollPixels();
+    // The rows of the client area a child of the root paints into, widened by what it may
+    // draw beyond its box; as wide as the client area.
+    wxRect ClientBandOf(const rkCanvasControl* child);
+
+    // The canvas rows, in the root's coordinates, that paint into a part of the client
+    // area (widened as above), and whether a child of the root lies in them.
+    struct CanvasRows
+    {
+        double from;
+        double to;
+        bool Reach(const rkCanvasControl* child) const;
+    };
+    CanvasRows CanvasRowsOf(const wxRect& clientArea);
 
     double m_scale;
     rkCanvasControl* m_root;
@@ -39,6 +60,8 @@ public:
     wxString m_title;
 
 private:
+    // The canvas row, in the root's coordinates, that a client row shows.
+    double CanvasRowOf(int clientRow);
     void OnPaint(wxPaintEvent& event);
     void OnMouseEvent(wxMouseEvent& event);
     void OnSize(wxSizeEvent& event);

@@ -2,6 +2,9 @@
 
 #include <gdk/gdk.h>
 
+#include <map>
+#include <tuple>
+
 namespace
 {
 constexpr double TOOLKIT_DPI = 96.0;
@@ -48,11 +51,20 @@ wxColour CaptionGreyColour()
 
 wxFont CanvasFont(int points, wxFontWeight weight)
 {
-    // The toolkit turns points into pixels at 96 per inch times the desktop's text
-    // scaling; the canvas wants one pixel per point, so its texts keep their places.
-    constexpr double POINTS_PER_PIXEL = 72.0 / TOOLKIT_DPI;
-    wxFont font(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
-    font.SetFractionalPointSize(points * POINTS_PER_PIXEL / DesktopTextScale());
+    // Made once per size, weight and text scaling and shared (fonts are counted
+    // references): every port of every device asks for one when it is made and when it
+    // is drawn. Kept until the process ends, after the toolkit, so never destroyed.
+    static auto* const made = new std::map<std::tuple<int, int, double>, wxFont>;
+    const double textScale = DesktopTextScale();
+    wxFont& font = (*made)[{points, weight, textScale}];
+    if (!font.IsOk())
+    {
+        // The toolkit turns points into pixels at 96 per inch times the desktop's text
+        // scaling; the canvas wants one pixel per point, so its texts keep their places.
+        constexpr double POINTS_PER_PIXEL = 72.0 / TOOLKIT_DPI;
+        font = wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
+        font.SetFractionalPointSize(points * POINTS_PER_PIXEL / textScale);
+    }
     return font;
 }
 

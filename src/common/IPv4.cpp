@@ -1,9 +1,15 @@
 #include "common/IPv4.h"
 
+#include <cstdio>
+
 wxString FormatIPv4(uint32_t address)
 {
-    return wxString::Format("%d.%d.%d.%d", int((address >> 24) & 0xFF), int((address >> 16) & 0xFF),
-                            int((address >> 8) & 0xFF), int(address & 0xFF));
+    // Every poll reply of every device is formatted: the C library does it for a fraction
+    // of what the toolkit's formatting costs.
+    char text[16];
+    std::snprintf(text, sizeof(text), "%u.%u.%u.%u", (address >> 24) & 0xFF, (address >> 16) & 0xFF,
+                  (address >> 8) & 0xFF, address & 0xFF);
+    return wxString::FromAscii(text);
 }
 
 namespace

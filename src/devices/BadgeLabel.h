@@ -1,9 +1,7 @@
 #pragma once
 // The brand badge with the product name under it, the front label of the badge models.
-// Loads the picture once per owner.
+// The picture is decoded once for every badge: a large rack holds hundreds of them.
 
-#include <wx/bitmap.h>
-#include <wx/image.h>
 #include <wx/string.h>
 
 class wxGraphicsContext;
@@ -11,11 +9,6 @@ class wxGraphicsContext;
 class rkBadgeLabel
 {
 public:
-    rkBadgeLabel();
-
     // In the label's coordinates: the badge above, the name on the label line.
     void Draw(wxGraphicsContext* gc, const wxString& productName) const;
-
-    wxImage m_badgeImage;
-    wxBitmap m_badge;
 };

@@ -6,6 +6,7 @@
 #include "common/CanvasText.h"
 #include "common/Colours.h"
 #include "common/Pictures.h"
+#include "common/SharedPicture.h"
 #include "devices/CanvasUIControl.h"
 #include "devices/DeviceMessages.h"
 #include "net/ArtNetSocket.h"
@@ -179,11 +180,10 @@ void rkBaseNode::DrawOverlayText(wxGraphicsContext* gc, const wxString& text,
 
 void rkBaseNode::DrawUnreachable(wxGraphicsContext* gc)
 {
-    if (!m_warningIcon.IsOk())
-        m_warningIcon = wxBitmap(GetWarningImage());
     DrawVeil(gc);
-    gc->DrawBitmap(m_warningIcon, (m_size.GetWidth() - WARNING_ICON_SIZE) / 2, WARNING_ICON_Y,
-                   WARNING_ICON_SIZE, WARNING_ICON_SIZE);
+    // Until the interface table is filled every device of a large rack is unreachable.
+    DrawSharedPicture(gc, GetWarningImage(), (m_size.GetWidth() - WARNING_ICON_SIZE) / 2,
+                      WARNING_ICON_Y, WARNING_ICON_SIZE, WARNING_ICON_SIZE);
     // The network settings are the way to fix an address: they stay in reach, over the
     // veil, and the message goes over their sockets but around their texts.
     EnableChildren(true);

@@ -6,7 +6,6 @@
 #include "common/Controls/CanvasControl.h"
 #include "net/NodeNetConfig.h"
 
-#include <wx/bitmap.h>
 
 #include <cstdint>
 #include <vector>
@@ -88,7 +87,6 @@ public:
     int32_t m_id = 0;
     bool m_pendingChanges = false;
     bool m_statusRead = false;  // lock and display came from the device, not defaults
-    wxBitmap m_warningIcon;
     rkBaseNode* m_host = nullptr;
     wxFont m_font;
     int32_t m_dmxPortCount;

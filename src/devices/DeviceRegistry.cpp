@@ -29,23 +29,10 @@
 
 namespace
 {
-template <typename Match>
-rkBaseNode* FindNode(rkRackPanel* rack, const Match& match)
-{
-    rkCanvasControlList devices;
-    rack->CollectDevices(devices, true);
-    for (rkCanvasControl* device : devices)
-    {
-        auto* node = dynamic_cast<rkBaseNode*>(device);
-        if (node && match(*node))
-            return node;
-    }
-    return nullptr;
-}
-
+// The first node in rack order with the address or identity, hidden ones included.
 rkBaseNode* FindNodeByAddress(rkRackPanel* rack, uint32_t address)
 {
-    return FindNode(rack, [address](const rkBaseNode& node) { return node.m_net.ip == address; });
+    return rack->FindByAddress(address);
 }
 
 bool RackHasRoom(rkRackPanel* rack)
@@ -57,9 +44,7 @@ bool RackHasRoom(rkRackPanel* rack)
 
 rkBaseNode* FindNodeByIdentity(rkRackPanel* rack, int model, int deviceId)
 {
-    return FindNode(rack, [model, deviceId](const rkBaseNode& node) {
-        return node.m_net.model == model && node.m_net.deviceId == deviceId;
-    });
+    return rack->FindByIdentity(model, deviceId);
 }
 } // namespace
 

@@ -5,6 +5,8 @@
 #include <wx/msgdlg.h>
 #include <wx/window.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -51,6 +53,9 @@ bool ntBaseSocket::Open(uint16_t localPort, uint16_t remotePort, bool reuseAddre
     int enable = 1;
     if (!m_socket->SetOption(SOL_SOCKET, SO_BROADCAST, &enable, sizeof(enable)))
         wxMessageBox("Ip broadcast failed", "Message", wxOK | wxCENTRE, nullptr);
+    // A smaller queue than asked for still works, only with less room for a burst.
+    int queueBytes = RECEIVE_QUEUE_BYTES;
+    m_socket->SetOption(SOL_SOCKET, SO_RCVBUF, &queueBytes, sizeof(queueBytes));
 
     m_socket->SetNotify(wxSOCKET_INPUT_FLAG);
     m_socket->Notify(true);
@@ -72,13 +77,28 @@ bool ntBaseSocket::SendToHost(uint8_t* data, int length, const wxString& host)
     wxMutexLocker lock(m_mutex);
     if (!lock.IsOk())
         return false;
+    if (!m_socket || !m_socket->IsOk())
+        return false;
+    // Dotted addresses, all the program sends to, go straight to the socket: the
+    // toolkit's write watches the socket for room to write after every datagram, which
+    // costs more than the send itself when a thousand devices are asked on one tick.
+    if (const uint32_t address = ParseIPv4(host))
+        return SendDirect(data, length, address);
     wxIPV4address target;
     target.Hostname(host);
     target.Service(m_remotePort);
-    if (!m_socket || !m_socket->IsOk())
-        return false;
     m_socket->SendTo(target, data, length);
     return !m_socket->Error();
+}
+
+bool ntBaseSocket::SendDirect(const uint8_t* data, int length, uint32_t address)
+{
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(m_remotePort);
+    target.sin_addr.s_addr = htonl(address);
+    return sendto(m_socket->GetSocket(), data, static_cast<size_t>(length), MSG_DONTWAIT,
+                  reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == length;
 }
 
 bool ntBaseSocket::SendToAll(uint8_t* data, int length, const wxArrayString& hosts)
@@ -108,6 +128,47 @@ int ntBaseSocket::ReceiveFrom(uint8_t* buffer, int capacity, uint32_t& sender)
     return static_cast<int>(m_socket->LastCount());
 }
 
+int ntBaseSocket::ReceiveWaiting(uint8_t* buffer, int capacity, uint32_t& sender, bool readMore)
+{
+    if (m_batchNext == m_batchLengths.size() && !(readMore && ReadBatch()))
+        return -1;
+    const size_t at = m_batchNext++;
+    const int length = std::min(m_batchLengths[at], capacity);
+    std::copy_n(m_batchBytes.begin() + at * RECEIVE_CAPACITY, length, buffer);
+    sender = m_batchSenders[at];
+    return length;
+}
+
+bool ntBaseSocket::ReadBatch()
+{
+    m_batchNext = 0;
+    m_batchLengths.clear();
+    m_batchSenders.clear();
+    wxMutexLocker lock(m_mutex);
+    if (!lock.IsOk() || !m_socket || !m_socket->IsOk())
+        return false;
+    m_batchBytes.resize(READ_BATCH * RECEIVE_CAPACITY);
+    mmsghdr messages[READ_BATCH] = {};
+    iovec parts[READ_BATCH];
+    sockaddr_in senders[READ_BATCH] = {};
+    for (int i = 0; i < READ_BATCH; ++i)
+    {
+        parts[i] = {m_batchBytes.data() + i * RECEIVE_CAPACITY, RECEIVE_CAPACITY};
+        messages[i].msg_hdr.msg_iov = &parts[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_hdr.msg_name = &senders[i];
+        messages[i].msg_hdr.msg_namelen = sizeof(senders[i]);
+    }
+    // A longer datagram is cut to the capacity, as a single read would cut it.
+    const int count = recvmmsg(m_socket->GetSocket(), messages, READ_BATCH, MSG_DONTWAIT, nullptr);
+    for (int i = 0; i < count; ++i)
+    {
+        m_batchLengths.push_back(static_cast<int>(messages[i].msg_len));
+        m_batchSenders.push_back(ntohl(senders[i].sin_addr.s_addr));
+    }
+    return count > 0;
+}
+
 void ntBaseSocket::PostNetEvent(const uint8_t* data, int length, uint32_t sender)
 {
     ntBaseNetEvent event(ntEVT_NET, m_eventId, data, length, sender);
@@ -118,16 +179,33 @@ void ntBaseSocket::OnSocketEvent(wxSocketEvent& event)
 {
     if (!event.GetSocket() || event.GetSocketEvent() != wxSOCKET_INPUT)
         return;
-    // Always read, muted or not: wx stops notifying until the socket has been read.
     uint8_t buffer[RECEIVE_CAPACITY];
     uint32_t sender = 0;
-    const int count = ReceiveFrom(buffer, sizeof(buffer), sender);
-    if (count == 0 || m_muted)
+    // Always read through the toolkit first, muted or not: it watches the socket again
+    // only after a read of its own.
+    const int first = ReceiveFrom(buffer, sizeof(buffer), sender);
+    Deliver(buffer, first, sender);
+    // Then whatever else waits, directly: replies come in bursts of one per device, and
+    // one datagram per notification lets the queue overflow. A batch read already is
+    // always handed out whole, so the next notification's first read cannot overtake it.
+    for (int reads = 1;; ++reads)
+    {
+        const int count = ReceiveWaiting(buffer, sizeof(buffer), sender,
+                                         reads < READS_PER_NOTIFICATION);
+        if (count < 0)
+            return;
+        Deliver(buffer, count, sender);
+    }
+}
+
+void ntBaseSocket::Deliver(const uint8_t* data, int length, uint32_t sender)
+{
+    if (length == 0 || m_muted)
         return;
     // Our own broadcasts come back to us.
     if (IsLocalAddress(sender) || sender == LOCALHOST)
         return;
-    PostNetEvent(buffer, count, sender);
+    PostNetEvent(data, length, sender);
 }
 
 void ntBaseSocket::FillHeader(uint8_t*)

@@ -3,6 +3,10 @@
 // and turns each received datagram from another host into an ntBaseNetEvent processed
 // at once by its owner. Subclasses add their protocol's fixed header.
 //
+// A thousand devices answer a poll within a few milliseconds, so every notification
+// reads all that waits (up to a bound), and the receive queue is as large as the system
+// lets a program make it without privileges.
+//
 // Owns its wxDatagramSocket; the owner window is borrowed and must outlive the socket.
 
 #include "common/IPv4.h"
@@ -13,6 +17,7 @@
 #include <wx/thread.h>
 
 #include <cstdint>
+#include <vector>
 
 class wxWindow;
 
@@ -20,12 +25,22 @@ class ntBaseSocket : public wxEvtHandler
 {
 public:
     static constexpr int RECEIVE_CAPACITY = 1536;
+    // Asked for; the kernel cuts it to its limit for unprivileged programs (rmem_max).
+    static constexpr int RECEIVE_QUEUE_BYTES = 16 * 1024 * 1024;
+    // Datagrams read per notification at most, so that the window stays responsive; the
+    // toolkit notifies again for the rest.
+    static constexpr int READS_PER_NOTIFICATION = 512;
+    // Datagrams taken from the kernel in one call.
+    static constexpr int READ_BATCH = 64;
 
     ntBaseSocket(wxWindow* owner, int eventId);
     ~ntBaseSocket() override;
 
     bool Open(uint16_t localPort, uint16_t remotePort, bool reuseAddress);
     int ReceiveFrom(uint8_t* buffer, int capacity, uint32_t& sender);
+    // The next datagram waiting, read past the toolkit, several at a time; -1 when none
+    // waits. With readMore false only those read already are handed out.
+    int ReceiveWaiting(uint8_t* buffer, int capacity, uint32_t& sender, bool readMore = true);
 
     // data must be writable and hold at least the protocol's header: FillHeader
     // rewrites it before every send.
@@ -49,5 +64,18 @@ public:
     wxArrayString m_broadcastTexts;
 
 private:
+    // Reads up to a batch of waiting datagrams; false when none waits.
+    bool ReadBatch();
+    // Sends to an address past the toolkit; the mutex is held by the caller.
+    bool SendDirect(const uint8_t* data, int length, uint32_t address);
+    // Hands a received datagram on unless it is empty, muted or our own.
+    void Deliver(const uint8_t* data, int length, uint32_t sender);
+
+    // The batch read last: bytes, lengths and senders, and the next one to hand out.
+    std::vector<uint8_t> m_batchBytes;
+    std::vector<int> m_batchLengths;
+    std::vector<uint32_t> m_batchSenders;
+    size_t m_batchNext = 0;
+
     wxDECLARE_EVENT_TABLE();
 };

@@ -127,7 +127,8 @@ TEST_F(CanvasPanel, PressReachesTheTreeInCanvasUnits)
         wxPoint canvas;
     };
     const Case cases[] = {
-        {"scaled, offset and scrolled", 2.0, {20, 20}, 100, {60, 40}, {20, 110}},
+        // The scroll position counts window pixels: 40 − 20 + 100 pixels are 60 units.
+        {"scaled, offset and scrolled", 2.0, {20, 20}, 100, {60, 40}, {20, 60}},
         {"shrunk, truncated", 0.75, {0, 0}, 0, {10, 10}, {13, 13}},
     };
     rkCanvasProbe* canvas = new rkCanvasProbe(m_root, wxPoint(0, 0), wxSize(5000, 5000));
@@ -160,11 +161,12 @@ TEST_F(CanvasPanel, PaintingMapsTheCanvasAndDrawsTheDialogUnscaledOnTop)
     m_root->ShowDialog(dialog);
     const wxPoint centre = dialog->m_position + wxPoint(20, 20);
 
+    // Window y = 20 + 2 × canvas y − 100.
     const wxImage image = Snapshot();
-    EXPECT_TRUE(IsGrey(image, wxPoint(50, 50), LightGreyColour()));  // canvas (15,115)
-    EXPECT_TRUE(IsGrey(image, wxPoint(35, 50), *wxBLACK));
-    EXPECT_TRUE(IsGrey(image, wxPoint(50, 65), *wxBLACK));
-    EXPECT_TRUE(IsGrey(image, wxPoint(30, 230), LightGreyColour()));  // canvas y 205
+    EXPECT_TRUE(IsGrey(image, wxPoint(50, 150), LightGreyColour()));  // canvas (15,115)
+    EXPECT_TRUE(IsGrey(image, wxPoint(35, 150), *wxBLACK));
+    EXPECT_TRUE(IsGrey(image, wxPoint(50, 165), *wxBLACK));
+    EXPECT_TRUE(IsGrey(image, wxPoint(30, 330), LightGreyColour()));  // canvas y 205
     EXPECT_TRUE(IsGrey(image, centre, DarkGreyColour()));
 }
 

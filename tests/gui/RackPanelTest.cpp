@@ -3,10 +3,16 @@
 
 #include "app/RackPanel.h"
 #include "devices/BaseNode.h"
+#include "devices/DeviceRegistry.h"
 #include "support/CapturedSockets.h"
+#include "support/EventLoop.h"
+#include "support/OffScreen.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/graphics.h>
+
+#include <cstring>
 
 namespace
 {
@@ -71,7 +77,7 @@ TEST_F(Rack, StacksDevicesWithGapsAndModulesClose)
     EXPECT_EQ(Order(true).size(), 4u);
 }
 
-TEST_F(Rack, ScalesToTheWindowWidthAndSetsTheScrollRange)
+TEST_F(Rack, ScalesToTheWindowWidth)
 {
     Add(145);
     Add(300);
@@ -79,12 +85,7 @@ TEST_F(Rack, ScalesToTheWindowWidthAndSetsTheScrollRange)
     rack->OnResize();
     const int clientWidth = rack->GetClientSize().GetWidth();
     ASSERT_GT(clientWidth, 770);
-    const double scale = double(clientWidth - 40) / 770;
-    EXPECT_DOUBLE_EQ(rack->m_scale, scale);
-    int width = 0;
-    int height = 0;
-    rack->GetVirtualSize(&width, &height);
-    EXPECT_EQ(height, static_cast<int>(525 * scale));
+    EXPECT_DOUBLE_EQ(rack->m_scale, double(clientWidth - 40) / 770);
 
     rack->SetSize(500, 400);
     rack->OnResize();
@@ -105,6 +106,36 @@ TEST_F(Rack, NeverDrawsTheRackSmallerThanItsNaturalSize)
         ASSERT_EQ(rack->GetClientSize().GetWidth(), width);
         rack->OnResize();
         EXPECT_DOUBLE_EQ(rack->m_scale, scale);
+    }
+}
+
+TEST_F(Rack, ScrollRangeEndsOneMarginBelowTheLastDeviceAtEveryScale)
+{
+    rkBaseNode* first = Add(145);
+    Add(300);
+    rkBaseNode* last = Add(145);
+    struct Case
+    {
+        const char* name;
+        int width;
+    };
+    const Case cases[] = {{"scaled up", 1200}, {"natural size", 700}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rack->SetSize(c.width, 300);
+        rack->OnResize();
+        rack->OnResize();
+        const double scale = rack->m_scale;
+        const auto windowY = [&](int canvasY) {
+            return rack->m_offset.y + scale * canvasY - rack->ScrollPixels();
+        };
+        rack->Scroll(0, 0);
+        EXPECT_DOUBLE_EQ(windowY(first->m_position.y), 20.0);
+        rack->Scroll(0, 1000000);  // as far as the scroll bar goes
+        const double gapBelow =
+            rack->GetClientSize().GetHeight() - windowY(last->m_position.y + 145);
+        EXPECT_NEAR(gapBelow, 20 * scale, 1.0);
     }
 }
 
@@ -156,4 +187,167 @@ TEST_F(Rack, KeepsTheScrollPositionWhenDevicesReport)
     rack->OnResize();  // what a node status reply or a new device does
     Add(145);
     EXPECT_EQ(rack->GetScrollPos(wxVERTICAL), 600);
+}
+
+namespace
+{
+const uint32_t LOCAL = 0x0A4D0001;  // 10.77.0.1/24
+const uint32_t MASK = 0xFFFFFF00;
+
+// A rack of every model twice, drawn as read back, with a lost node (veiled) and an
+// unreachable one (veiled, its warning icon reaching above its box) among them.
+class RackOfModels : public Rack
+{
+protected:
+    RackOfModels() : m_savedAddresses(g_localAddresses), m_savedMasks(g_netmasks)
+    {
+        g_localAddresses = {LOCAL};
+        g_netmasks = {MASK};
+        const int models[] = {0x0111, 0x0103, 0x0107, 0x0106, 0x0108, 0x0109,
+                              0x010A, 0x0203, 0x0318, 0x300E, 0x0319, 0x2024};
+        for (int round = 0; round < 2; ++round)
+            for (int model : models)
+            {
+                rkBaseNode* node = CreateNodeForModel(model, rack->m_root);
+                node->m_net.ip = 0x0A4D0010 + static_cast<uint32_t>(rack->Nodes().size());
+                node->m_hidden = false;
+                node->OnPollReply();
+                rack->AddDevice(node);
+            }
+        rack->Nodes()[5]->m_linkState = LINK_LOST;
+        rack->Nodes()[14]->m_net.ip = 0x0A630005;  // on no subnet of ours
+        rack->OnResize();
+    }
+    ~RackOfModels() override
+    {
+        g_localAddresses = m_savedAddresses;
+        g_netmasks = m_savedMasks;
+    }
+
+    // The window's picture as the rack paints it, and as painting every device would.
+    wxImage Painted() { return Paint([this](wxGraphicsContext* gc) { rack->PaintCanvas(gc); }); }
+    wxImage PaintedWhole()
+    {
+        return Paint([this](wxGraphicsContext* gc) {
+            rack->DrawBackground(gc);
+            gc->Translate(0, -rack->ScrollPixels());
+            gc->Scale(rack->m_scale, rack->m_scale);
+            rack->m_root->Paint(gc);
+        });
+    }
+
+private:
+    wxImage Paint(const std::function<void(wxGraphicsContext*)>& paint)
+    {
+        return PaintOffScreen(rack->GetClientSize(), paint);
+    }
+
+    IPv4List m_savedAddresses;
+    IPv4List m_savedMasks;
+};
+
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+} // namespace
+
+TEST_F(RackOfModels, DevicesOutOfSightAreNotPaintedYetThePictureIsTheSame)
+{
+    int width = 0;
+    int range = 0;
+    rack->GetVirtualSize(&width, &range);
+    const int height = rack->GetClientSize().GetHeight();
+    ASSERT_GT(range, 4 * height);
+    for (int position = 0; position <= range - height + 60; position += 90)
+    {
+        rack->Scroll(0, position);
+        SCOPED_TRACE(rack->ScrollPixels());
+        for (rkBaseNode* node : rack->Nodes())
+            node->Refresh();
+        const wxImage painted = Painted();
+        const double top = (rack->ScrollPixels() - rack->m_offset.y) / rack->m_scale;
+        const double bottom = top + height / rack->m_scale;
+        for (rkBaseNode* node : rack->Nodes())
+        {
+            const int y = node->m_position.y;
+            // Painting clears a device's mark: those well out of sight keep it.
+            if (y > bottom + 40 || y + node->m_size.y < top - 40)
+            {
+                EXPECT_TRUE(node->m_dirty) << y;
+            }
+            else if (y < bottom && y + node->m_size.y > top)
+            {
+                EXPECT_FALSE(node->m_dirty) << y;
+            }
+        }
+        EXPECT_TRUE(SamePixels(painted, PaintedWhole()));
+    }
+}
+
+namespace
+{
+// The rack in a window on screen, with the update area of every paint recorded.
+class RackOnScreen : public RackOfModels
+{
+protected:
+    RackOnScreen()
+    {
+        frame->Show();
+        rack->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            painted.push_back(rack->GetUpdateRegion().GetBox());
+            event.Skip();
+        });
+        RunLoopUntil([this] { return !painted.empty(); }, 5000);
+        Settle();
+    }
+
+    void Settle()
+    {
+        Heartbeat();
+        RunLoopFor(150);
+        painted.clear();
+    }
+    void Heartbeat()
+    {
+        wxTimerEvent tick(rack->m_timer);
+        rack->OnTimer(tick);
+    }
+
+    std::vector<wxRect> painted;
+};
+} // namespace
+
+TEST_F(RackOnScreen, ATickRepaintsOnlyTheChangedDevicesThatShow)
+{
+    rack->Scroll(0, 0);
+    Settle();
+    const wxRect client(rack->GetClientSize());
+    rkBaseNode* shown = rack->Nodes()[0];
+    rkBaseNode* away = rack->Nodes().back();
+    ASSERT_FALSE(rack->ClientBandOf(away).Intersects(client));
+
+    away->Refresh();
+    Heartbeat();
+    RunLoopFor(150);
+    EXPECT_TRUE(painted.empty());
+
+    shown->Refresh();
+    Heartbeat();
+    ASSERT_TRUE(RunLoopUntil([this] { return !painted.empty(); }, 2000));
+    const wxRect band = rack->ClientBandOf(shown).Intersect(client);
+    ASSERT_LT(band.GetHeight(), client.GetHeight());
+    for (const wxRect& area : painted)
+        EXPECT_TRUE(band.Contains(area)) << area.y << "+" << area.height;
+
+    // A device that appears above moves everything that shows: the whole window.
+    painted.clear();
+    rack->Scroll(0, 600);
+    Settle();
+    rack->Nodes()[0]->SetHeight(rack->Nodes()[0]->m_size.y + 30);
+    rack->OnResize();
+    Heartbeat();
+    ASSERT_TRUE(RunLoopUntil([this] { return !painted.empty(); }, 2000));
+    EXPECT_EQ(painted.back(), client);
 }

@@ -328,3 +328,85 @@ TEST_F(Registry, AFloodOfNewIdentitiesStopsAtTheRackLimitKnownDevicesStillAnswer
     EXPECT_EQ(nodes[7]->m_net.ip, 0x0A4D0032u);
     EXPECT_EQ(nodes[7]->m_aliveMs, rkBaseNode::ALIVE_MS);
 }
+
+namespace
+{
+// A node status whose display byte names the datagram, so the node it reached tells.
+Bytes NodeStatus(uint8_t display)
+{
+    Bytes status(96, 0);
+    const Bytes head = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x80, 0x21};  // NodeStatus
+    std::copy(head.begin(), head.end(), status.begin());
+    status[35] = display;
+    return status;
+}
+
+// The node a walk of the rack finds first, as the registry always took it.
+rkBaseNode* FirstInRack(const std::vector<rkBaseNode*>& nodes, uint32_t address)
+{
+    for (rkBaseNode* node : nodes)
+        if (node->m_net.ip == address)
+            return node;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(Registry, DatagramsReachTheFirstNodeInRackOrderWithTheirAddress)
+{
+    for (uint16_t deviceId = 1; deviceId <= 4; ++deviceId)
+        Update(PollReply(0x0103, deviceId, 0x0A4D0000 + deviceId, "Robin"), 0x0A4D0000 + deviceId);
+    std::vector<rkBaseNode*> nodes = Nodes();
+    const uint32_t shared = 0x0A4D0002;
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as discovered", [] {}},
+        {"a later node takes the address too", [&] { nodes[3]->m_net.ip = shared; }},
+        {"the first holder moves away", [&] { nodes[1]->m_net.ip = 0x0A4D0063; }},
+        {"an earlier node takes it", [&] { nodes[0]->m_net.ip = shared; }},
+        {"a module is placed before them all",
+         [&] {
+             rkBaseNode* module = nodes[2];
+             rack->InsertModule(module, nodes[0], -1);
+             module->m_net.ip = shared;
+         }},
+        {"a poll reply moves a device onto it",
+         [&] {
+             for (rkBaseNode* node : Nodes())
+                 if (node->m_net.ip == shared)
+                     node->m_net.ip = 0x0A4D0050;
+             Update(PollReply(0x0103, 2, shared, "Robin"), shared);
+         }},
+    };
+    uint8_t display = 0;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.change();
+        rkBaseNode* expected = FirstInRack(Nodes(), shared);
+        ASSERT_NE(expected, nullptr);
+        const Bytes status = NodeStatus(++display);
+        OnTarnetDatagram(status.data(), 96, shared, rack);
+        for (rkBaseNode* node : Nodes())
+            EXPECT_EQ(node->m_displayMode == display, node == expected) << node->m_deviceName;
+    }
+}
+
+TEST_F(Registry, PollRepliesMatchTheFirstNodeInRackOrderWithTheirIdentity)
+{
+    for (uint16_t deviceId = 1; deviceId <= 3; ++deviceId)
+        Update(PollReply(0x0103, deviceId, 0x0A4D0000 + deviceId, "Robin"), 0x0A4D0000 + deviceId);
+    const std::vector<rkBaseNode*> nodes = Nodes();
+    // Two nodes come to carry one identity; the reply goes to the earlier of them.
+    nodes[2]->m_net.deviceId = 1;
+    Update(PollReply(0x0103, 1, 0x0A4D0041, "Robin"), 0x0A4D0041);
+    EXPECT_EQ(nodes[0]->m_net.ip, 0x0A4D0041u);
+    EXPECT_EQ(nodes[2]->m_net.ip, 0x0A4D0003u);
+    nodes[0]->m_net.model = 0x0106;
+    Update(PollReply(0x0103, 1, 0x0A4D0042, "Robin"), 0x0A4D0042);
+    EXPECT_EQ(nodes[2]->m_net.ip, 0x0A4D0042u);
+    EXPECT_EQ(Nodes().size(), 3u);
+}

@@ -170,3 +170,33 @@ TEST_F(Sockets, MutedSocketsSendNothingAndDropWhatArrives)
     ASSERT_EQ(lab.recorder.events.size(), 1u);
     EXPECT_BYTES(lab.recorder.events[0].bytes, Bytes{4});
 }
+
+TEST_F(Sockets, DatagramsWaitingTogetherAreTakenInOneNotificationInOrder)
+{
+    const int peer = PeerSocket(Tarnet::PORT);
+    const int fromOwnAddress = OpenLocalUdpSocket(LabFrame::LOCAL, 0, true);
+    fds.push_back(fromOwnAddress);
+    int notifications = 0;
+    g_tarnetSocket->Bind(wxEVT_SOCKET, [&](wxSocketEvent& event) {
+        ++notifications;
+        event.Skip();
+    });
+    // A burst as a rack of devices answers a poll, with empty and own datagrams among it.
+    std::vector<Bytes> expected;
+    for (uint8_t i = 0; i < 40; ++i)
+    {
+        expected.push_back(Bytes{0x5A, i});
+        ASSERT_TRUE(SendUdp(peer, LabFrame::LOCAL, Tarnet::PORT, expected.back()));
+        if (i % 10 != 0)
+            continue;
+        ASSERT_TRUE(SendUdp(peer, LabFrame::LOCAL, Tarnet::PORT, Bytes()));
+        ASSERT_TRUE(SendUdp(fromOwnAddress, LabFrame::LOCAL, Tarnet::PORT, Bytes{0xEE}));
+    }
+    ASSERT_TRUE(WaitForEvents(expected.size()));
+    RunLoopFor(100);
+    ASSERT_EQ(lab.recorder.events.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_BYTES(lab.recorder.events[i].bytes, expected[i]);
+    // One notification for each datagram would let a burst overflow the queue.
+    EXPECT_LT(notifications, 10);
+}

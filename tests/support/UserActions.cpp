@@ -39,7 +39,7 @@ wxPoint UserActions::ClientPointOf(rkBaseCanvasPanel* panel, const rkCanvasContr
     if (InsideDialog(panel, control))
         return wxPoint(int(x), int(y));
     return wxPoint(int(x * panel->m_scale + panel->m_offset.x),
-                   int((y - panel->GetScrollPos(wxVERTICAL)) * panel->m_scale + panel->m_offset.y));
+                   int(y * panel->m_scale + panel->m_offset.y - panel->ScrollPixels()));
 }
 
 void UserActions::Click(rkBaseCanvasPanel* panel, const rkCanvasControl* control)

@@ -174,9 +174,12 @@ rkCanvasControl* rkCanvasControl::GetRoot()
 
 rkCanvasControl* rkCanvasControl::Refresh()
 {
-    rkCanvasControl* root = GetRoot();
-    root->m_dirty = true;
-    return root;
+    // Every control on the way up is marked, so a panel can tell which of its parts changed.
+    rkCanvasControl* control = this;
+    for (; control->m_parent; control = control->m_parent)
+        control->m_dirty = true;
+    control->m_dirty = true;
+    return control;
 }
 
 void rkCanvasControl::SetPosition(wxPoint position)

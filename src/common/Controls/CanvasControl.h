@@ -59,6 +59,7 @@ public:
         return child;
     }
     rkCanvasControl* GetRoot();
+    // Marks this control and its ancestors for repainting; returns the root.
     rkCanvasControl* Refresh();
     void SetPosition(wxPoint position);
     void SetSize(wxSize size);

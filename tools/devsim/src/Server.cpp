@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
+#include <sys/epoll.h>
 
 namespace devsim {
 
@@ -32,6 +32,16 @@ void SetHandler(int signal, void (*handler)(int))
 }
 
 size_t Index(Protocol protocol) { return static_cast<size_t>(protocol); }
+
+// An epoll entry names its socket by endpoint (-1: wildcard) and protocol.
+uint64_t WatchKey(int endpoint, Protocol protocol)
+{
+    return (static_cast<uint64_t>(endpoint + 1) << 8) | static_cast<uint64_t>(Index(protocol));
+}
+int EndpointOf(uint64_t key) { return static_cast<int>(key >> 8) - 1; }
+Protocol ProtocolOf(uint64_t key) { return static_cast<Protocol>(key & 0xFF); }
+
+constexpr int kEventsPerWait = 256;
 
 }  // namespace
 
@@ -60,17 +70,25 @@ void Server::InstallSignalHandlers()
 
 bool Server::Open(std::string& error)
 {
+    m_epoll = epoll_create1(EPOLL_CLOEXEC);
+    if (m_epoll < 0) {
+        error = std::string("cannot watch sockets: ") + std::strerror(errno);
+        return false;
+    }
     for (Protocol protocol : kProtocols) {
         const int failure = m_wildcard[Index(protocol)].Bind(INADDR_ANY, UdpPort(protocol));
         if (failure != 0) {
             error = "cannot bind port " + std::to_string(UdpPort(protocol)) + ": " + std::strerror(failure);
             return false;
         }
+        Watch(m_wildcard[Index(protocol)], -1, protocol);
     }
-    if (!m_options.recordPath.empty()) {
-        m_record = std::fopen(m_options.recordPath.c_str(), "w");
-        if (!m_record) {
-            error = "cannot write " + m_options.recordPath + ": " + std::strerror(errno);
+    for (auto [path, file] : {std::pair{&m_options.recordPath, &m_record}, std::pair{&m_options.timingsPath, &m_timings}}) {
+        if (path->empty())
+            continue;
+        *file = std::fopen(path->c_str(), "w");
+        if (!*file) {
+            error = "cannot write " + *path + ": " + std::strerror(errno);
             return false;
         }
     }
@@ -98,8 +116,19 @@ int Server::OpenDeviceSockets(Endpoint& endpoint, uint32_t near)
         WarnUnbound(endpoint, failure);
     } else {
         endpoint.warned = false;
+        const int index = static_cast<int>(&endpoint - m_endpoints.data());
+        for (Protocol protocol : kProtocols)
+            Watch(endpoint.sockets[Index(protocol)], index, protocol);
     }
     return failure;
+}
+
+void Server::Watch(const UdpSocket& socket, int endpoint, Protocol protocol)
+{
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = WatchKey(endpoint, protocol);
+    epoll_ctl(m_epoll, EPOLL_CTL_ADD, socket.Fd(), &event);
 }
 
 void Server::WarnUnbound(Endpoint& endpoint, int error)
@@ -114,6 +143,16 @@ void Server::WarnUnbound(Endpoint& endpoint, int error)
                  "until you run: ip addr add %s dev %s (or start with --manage-addresses)\n",
                  endpoint.device.Label().c_str(), std::strerror(error), cidr.c_str(),
                  AddressManager::PickInterface(state.ip, 0).c_str());
+}
+
+// "<seconds since start> <device address> <request>": when each request was answered, for
+// timing a discovery from the devices' side.
+void Server::RecordTiming(const Device& device, const std::string& request) const
+{
+    if (!m_timings)
+        return;
+    const std::chrono::duration<double> since = Clock::now() - m_start;
+    std::fprintf(m_timings, "%.6f %s %s\n", since.count(), FormatIpv4(device.State().ip).c_str(), request.c_str());
 }
 
 void Server::Log(const std::string& line) const
@@ -142,9 +181,11 @@ void Server::Record(const Device& device, const std::string& request, const Byte
 bool Server::Deliver(size_t index, Protocol protocol, const Datagram& datagram)
 {
     Endpoint& endpoint = m_endpoints[index];
-    const std::string where = " from " + FormatEndpoint(datagram.from) + " to " + endpoint.device.Label();
+    // Built only for the verbose log: a thousand devices answer every broadcast.
+    const auto where = [&] { return " from " + FormatEndpoint(datagram.from) + " to " + endpoint.device.Label(); };
     if (m_silent) {
-        Log("rx " + std::to_string(datagram.bytes.size()) + " bytes" + where + " (all devices silent)");
+        if (m_options.verbose)
+            Log("rx " + std::to_string(datagram.bytes.size()) + " bytes" + where() + " (all devices silent)");
         return true;
     }
     const uint32_t oldIp = endpoint.device.State().ip;
@@ -153,7 +194,8 @@ bool Server::Deliver(size_t index, Protocol protocol, const Datagram& datagram)
         return false;
     if (!response.ignored)
         Record(endpoint.device, response.request, datagram.bytes);
-    Log("rx " + response.request + where + (response.ignored ? " (ignored: fault)" : ""));
+    if (m_options.verbose)
+        Log("rx " + response.request + where() + (response.ignored ? " (ignored: fault)" : ""));
     if (response.moved) {
         std::fprintf(stderr, "devsim: %s moved from %s\n", endpoint.device.Label().c_str(), FormatIpv4(oldIp).c_str());
         OpenDeviceSockets(endpoint, oldIp);
@@ -165,6 +207,8 @@ bool Server::Deliver(size_t index, Protocol protocol, const Datagram& datagram)
         else
             Send(index, protocol, datagram.from, reply);
     }
+    if (!response.ignored && !response.replies.empty())
+        RecordTiming(endpoint.device, response.request);
     return true;
 }
 
@@ -175,7 +219,8 @@ void Server::Send(size_t index, Protocol protocol, const sockaddr_in& to, const 
     if (!socket->IsOpen() && OpenDeviceSockets(endpoint, 0) != 0)
         socket = &m_wildcard[Index(protocol)];
     const bool sent = socket->SendTo(to, reply.bytes);
-    Log("tx " + reply.name + " (" + std::to_string(reply.bytes.size()) + " bytes) from " + endpoint.device.Label() +
+    if (m_options.verbose)
+        Log("tx " + reply.name + " (" + std::to_string(reply.bytes.size()) + " bytes) from " + endpoint.device.Label() +
         " to " + FormatEndpoint(to) + (sent ? "" : " FAILED: " + std::string(std::strerror(errno))));
 }
 
@@ -240,35 +285,25 @@ int Server::MillisecondsToNextEvent() const
 
 void Server::Run()
 {
+    epoll_event events[kEventsPerWait];
     while (!g_stop) {
         UpdateSilence();
-        std::vector<pollfd> fds;
-        std::vector<std::pair<int, Protocol>> owners;  // endpoint index (-1: wildcard) per fd
-        for (Protocol protocol : kProtocols) {
-            fds.push_back({m_wildcard[Index(protocol)].Fd(), POLLIN, 0});
-            owners.emplace_back(-1, protocol);
-            for (size_t i = 0; i < m_endpoints.size(); ++i) {
-                if (m_endpoints[i].sockets[Index(protocol)].IsOpen()) {
-                    fds.push_back({m_endpoints[i].sockets[Index(protocol)].Fd(), POLLIN, 0});
-                    owners.emplace_back(static_cast<int>(i), protocol);
-                }
-            }
-        }
-        const int waitMs = MillisecondsToNextEvent();
-        timespec timeout{waitMs / 1000, (waitMs % 1000) * 1000000L};
-        if (ppoll(fds.data(), fds.size(), waitMs < 0 ? nullptr : &timeout, &g_unblocked) < 0 && errno != EINTR)
+        const int ready = epoll_pwait(m_epoll, events, kEventsPerWait, MillisecondsToNextEvent(), &g_unblocked);
+        if (ready < 0 && errno != EINTR)
             break;
-        for (size_t i = 0; i < fds.size() && !g_stop; ++i) {
-            if (!(fds[i].revents & POLLIN))
-                continue;
-            const auto [endpoint, protocol] = owners[i];
-            // A move may have reopened this endpoint's sockets since the poll.
+        for (int i = 0; i < ready && !g_stop; ++i) {
+            const int endpoint = EndpointOf(events[i].data.u64);
+            const Protocol protocol = ProtocolOf(events[i].data.u64);
+            // A move may have reopened this endpoint's sockets since the wait; reading the
+            // new socket then finds nothing or something real, never a stranger's datagram.
             UdpSocket& socket = endpoint < 0 ? m_wildcard[Index(protocol)]
                                              : m_endpoints[static_cast<size_t>(endpoint)].sockets[Index(protocol)];
-            if (socket.IsOpen() && socket.Fd() == fds[i].fd)
+            if (socket.IsOpen())
                 ReceiveOn(socket, protocol, endpoint);
         }
         SendDue();
+        if (m_timings)
+            std::fflush(m_timings);
     }
 }
 

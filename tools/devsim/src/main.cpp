@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -34,6 +35,8 @@ const char kUsage[] =
     "                      CAP_NET_ADMIN) and remove it again on exit\n"
     "  --record FILE       write every request a device takes to FILE, one a line:\n"
     "                      device address, request name, bytes in hex\n"
+    "  --timings FILE      write every request answered to FILE, one a line:\n"
+    "                      seconds since start, device address, request name\n"
     "  --check             print the devices as parsed and exit; opens no socket\n"
     "  -v, --verbose       one line per request received and per reply sent\n"
     "  -h, --help          show this text and exit\n"
@@ -120,6 +123,8 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
             options.devices.push_back(std::move(state));
         } else if (argument == "--record" && hasValue) {
             options.server.recordPath = argv[++i];
+        } else if (argument == "--timings" && hasValue) {
+            options.server.timingsPath = argv[++i];
         } else if (argument == "--silent-after" && hasValue) {
             char* end = nullptr;
             options.server.silentAfterMs = static_cast<int>(std::strtol(argv[++i], &end, 10));
@@ -152,6 +157,16 @@ void PrintDevices(const std::vector<devsim::DeviceState>& devices)
     }
 }
 
+// Three sockets per device: a large rack needs more descriptors than the usual soft limit.
+void RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -170,6 +185,7 @@ int main(int argc, char** argv)
         PrintDevices(options.devices);
         return 0;
     }
+    RaiseDescriptorLimit();
     devsim::Server::InstallSignalHandlers();
     devsim::Server server(std::move(options.devices), options.server);
     if (!server.Open(error)) {

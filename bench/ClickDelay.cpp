@@ -1,0 +1,145 @@
+// patchdesk_click_delay COUNT SECONDS: the real main window on the real sockets while a
+// rack of COUNT devices is discovered and read back (scripts/bench plays them in its lab);
+// every 100 ms a synthetic click (XTest) lands on an empty spot left of the rack, and the
+// time it takes to reach the rack's mouse handler is printed at the end. Gives up after
+// SECONDS.
+
+#include "app/MainFrame.h"
+#include "app/RackPanel.h"
+#include "devices/BaseNode.h"
+#include "support/EventLoop.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/uiaction.h>
+
+#include <net/if.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr int CLICK_EVERY_MS = 100;
+// Left of the canvas, where no control is; two of them, so that no two clicks in a row
+// make a double click.
+const wxPoint EMPTY_SPOTS[] = {{5, 5}, {5, 120}};
+
+// Only the loopback and the bench's own link: never the machine's real network.
+bool InBenchNamespace()
+{
+    struct if_nameindex* interfaces = if_nameindex();
+    if (!interfaces)
+        return false;
+    bool ours = true;
+    for (struct if_nameindex* it = interfaces; it->if_index != 0; ++it)
+        ours = ours && (std::string(it->if_name) == "lo" || std::string(it->if_name) == "pdbench0");
+    if_freenameindex(interfaces);
+    return ours;
+}
+
+bool AllReadBack(rkRackPanel* rack, size_t count)
+{
+    size_t standAlone = 0;
+    for (rkCanvasControl* device : *rack->m_root->m_children)
+    {
+        auto* node = static_cast<rkBaseNode*>(device);
+        if (node->m_queryStep != QUERY_IDLE)
+            return false;
+        standAlone += node->m_host ? 0 : 1;
+    }
+    return standAlone == count;
+}
+
+double Ms(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+int Measure(size_t count, int timeoutMs)
+{
+    auto* frame = new rkMainFrame("click delay");
+    frame->Show();
+    rkRackPanel* rack = frame->GetRackPanel();
+    RunLoopUntil([frame] { return frame->IsShownOnScreen(); }, 5000);
+
+    std::vector<double> delays;
+    Clock::time_point pressed{};
+    bool waiting = false;
+    const auto arrived = [&](wxMouseEvent& event) {
+        if (waiting)
+            delays.push_back(Ms(Clock::now() - pressed));
+        waiting = false;
+        event.Skip();
+    };
+    rack->Bind(wxEVT_LEFT_DOWN, arrived);
+    rack->Bind(wxEVT_LEFT_DCLICK, arrived);
+    wxUIActionSimulator input;
+    size_t spot = 0;
+
+    Clock::time_point firstDevice{};
+    Clock::time_point nextClick = Clock::now();
+    const bool done = RunLoopUntil(
+        [&] {
+            const Clock::time_point now = Clock::now();
+            if (firstDevice == Clock::time_point{} && !rack->m_root->m_children->IsEmpty())
+                firstDevice = now;
+            if (firstDevice != Clock::time_point{} && !waiting && now >= nextClick)
+            {
+                input.MouseMove(rack->ClientToScreen(EMPTY_SPOTS[spot++ % 2]));
+                pressed = Clock::now();
+                waiting = true;
+                input.MouseClick();
+                nextClick = now + std::chrono::milliseconds(CLICK_EVERY_MS);
+            }
+            return AllReadBack(rack, count);
+        },
+        timeoutMs);
+    const double readBackMs = Ms(Clock::now() - firstDevice);
+    RunLoopUntil([&] { return !waiting; }, 5000);
+    frame->Close(true);
+    RunLoopFor(100);
+
+    std::sort(delays.begin(), delays.end());
+    if (delays.empty())
+    {
+        std::printf("no click arrived\n");
+        return 1;
+    }
+    std::printf("%s in %.0f ms; %zu clicks during discovery, delay median %.1f ms, "
+                "90th percentile %.1f ms, max %.1f ms\n",
+                done ? "read back" : "NOT read back", readBackMs, delays.size(),
+                delays[delays.size() / 2], delays[delays.size() * 9 / 10], delays.back());
+    return done ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: patchdesk_click_delay DEVICE-COUNT SECONDS (run by scripts/bench)\n");
+        return 2;
+    }
+    if (!InBenchNamespace())
+    {
+        std::fprintf(stderr, "refusing to run outside the bench's private network namespace\n");
+        return 3;
+    }
+    wxApp::SetInstance(new wxApp);
+    int one = 1;
+    if (!wxEntryStart(one, argv))
+        return 2;
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    const int rc = Measure(static_cast<size_t>(std::atoi(argv[1])), 1000 * std::atoi(argv[2]));
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}
