@@ -121,8 +121,9 @@ void rkRackPanel::OnResize()
 {
     const wxSize content = GetContentSize();
     const wxSize client = GetClientSize();
+    // The rack grows with a wide window and never shrinks below its natural size.
     if (client.GetWidth() > content.GetWidth() && content.GetWidth() > 0)
-        m_scale = double(client.GetWidth() - SIDE_MARGINS) / content.GetWidth();
+        m_scale = std::max(1.0, double(client.GetWidth() - SIDE_MARGINS) / content.GetWidth());
     else
         m_scale = 1.0;
     // Devices report and grow all the time: the user's scroll position stays.

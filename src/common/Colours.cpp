@@ -1,5 +1,21 @@
 #include "common/Colours.h"
 
+#include <gdk/gdk.h>
+
+namespace
+{
+constexpr double TOOLKIT_DPI = 96.0;
+
+// The toolkit draws every text this much larger than its points say: the desktop's text
+// scaling (the screen resolution GDK reports over 96 dots per inch).
+double DesktopTextScale()
+{
+    GdkScreen* screen = gdk_screen_get_default();
+    const double resolution = screen ? gdk_screen_get_resolution(screen) : -1.0;
+    return resolution > 0.0 ? resolution / TOOLKIT_DPI : 1.0;
+}
+} // namespace
+
 wxColour LightGreyColour()
 {
     return wxColour(170, 170, 170, 255);
@@ -32,10 +48,11 @@ wxColour CaptionGreyColour()
 
 wxFont CanvasFont(int points, wxFontWeight weight)
 {
-    // The toolkit turns points into pixels at 96 per inch; the canvas wants 72.
-    constexpr double POINTS_PER_PIXEL = 72.0 / 96.0;
+    // The toolkit turns points into pixels at 96 per inch times the desktop's text
+    // scaling; the canvas wants one pixel per point, so its texts keep their places.
+    constexpr double POINTS_PER_PIXEL = 72.0 / TOOLKIT_DPI;
     wxFont font(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
-    font.SetFractionalPointSize(points * POINTS_PER_PIXEL);
+    font.SetFractionalPointSize(points * POINTS_PER_PIXEL / DesktopTextScale());
     return font;
 }
 

@@ -14,7 +14,8 @@ wxColour InvalidAddressColour();  // 160,100,100
 wxColour CaptionGreyColour();     // 150,150,150
 
 // A Swiss font whose size in points is drawn as that many pixels, as canvas sizes are,
-// so a text keeps its place in the pictures whatever the screen's resolution.
+// so a text keeps its place in the pictures whatever the screen's resolution and the
+// desktop's text scaling at the time the font is made.
 wxFont CanvasFont(int points, wxFontWeight weight = wxFONTWEIGHT_BOLD);
 
 // Every caption, value and key legend: 12 pt Swiss bold.

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "app/RackPanel.h"
+#include "common/CanvasText.h"
 #include "common/Colours.h"
 #include "common/Pictures.h"
 #include "devices/CanvasUIControl.h"
@@ -28,6 +29,9 @@ namespace
 constexpr int NODE_WIDTH = 770;
 constexpr int NODE_HEIGHT = 145;
 constexpr int OVERLAY_TEXT_FROM_BOTTOM = 35;
+// The overlay messages keep off the rack ears and their captions.
+constexpr int OVERLAY_MARGIN = 40;
+constexpr int OVERLAY_GAP = 8;  // between the message and a text drawn over the veil
 constexpr int WARNING_ICON_SIZE = 128;
 constexpr int WARNING_ICON_Y = -10;
 constexpr uint8_t REPLY_HIGH_BYTE = 0x80;
@@ -40,6 +44,32 @@ wxFont LargeBoldFont()
 wxColour VeilColour()
 {
     return wxColour(0, 0, 0, 150);
+}
+
+struct Stretch
+{
+    double left;
+    double right;
+    double Width() const { return right - left; }
+};
+
+// The widest part of the whole that none of the taken stretches covers.
+Stretch WidestFree(Stretch whole, std::vector<Stretch> taken)
+{
+    std::sort(taken.begin(), taken.end(),
+              [](const Stretch& a, const Stretch& b) { return a.left < b.left; });
+    Stretch best{whole.left, whole.left};
+    double from = whole.left;
+    for (const Stretch& part : taken)
+    {
+        const Stretch gap{from, std::min(part.left, whole.right)};
+        if (gap.Width() > best.Width())
+            best = gap;
+        from = std::max(from, part.right);
+    }
+    if (whole.right - from > best.Width())
+        best = {from, whole.right};
+    return best;
 }
 } // namespace
 
@@ -86,7 +116,15 @@ wxSize rkBaseNode::DrawChildren(wxGraphicsContext* gc)
     if (m_linkState == LINK_LOST)
     {
         DrawVeil(gc);
-        DrawOverlayText(gc, "This device appears to be lost. Please check your connections!");
+        DrawOverlayText(gc, "This device appears to be lost. Please check your connections!",
+                        {});
+        SetEnabled(false);
+        return m_size;
+    }
+    // A module goes with its host: veiled, and silent, while the host is lost or out of reach.
+    if (m_host && (m_host->m_linkState == LINK_LOST || !IsReachable()))
+    {
+        DrawVeil(gc);
         SetEnabled(false);
         return m_size;
     }
@@ -95,17 +133,7 @@ wxSize rkBaseNode::DrawChildren(wxGraphicsContext* gc)
         EnableChildren(false);
         return rkCanvasControl::DrawChildren(gc);
     }
-    if (m_host)
-    {
-        DrawVeil(gc);
-        SetEnabled(false);
-        return m_size;
-    }
     DrawUnreachable(gc);
-    // The network settings are the way to fix an address: they stay in reach, over the veil.
-    EnableChildren(true);
-    m_ethernetPort->Paint(gc);
-    m_ethernetPort2->Paint(gc);
     return m_size;
 }
 
@@ -129,14 +157,24 @@ void rkBaseNode::DrawVeil(wxGraphicsContext* gc)
     gc->DrawRoundedRectangle(-4, -4, m_size.GetWidth() + 8, m_size.GetHeight() + 8, 3);
 }
 
-void rkBaseNode::DrawOverlayText(wxGraphicsContext* gc, const wxString& text)
+void rkBaseNode::DrawOverlayText(wxGraphicsContext* gc, const wxString& text,
+                                 const std::vector<wxRect>& textsOverVeil)
 {
-    gc->SetFont(LargeBoldFont(), *wxWHITE);
+    const wxFont font = LargeBoldFont();
+    const double top = m_size.GetHeight() - OVERLAY_TEXT_FROM_BOTTOM;
+    gc->SetFont(font, *wxWHITE);
     double width = 0;
     double height = 0;
     gc->GetTextExtent(text, &width, &height);
-    gc->DrawText(text, (m_size.GetWidth() - width) * 0.5,
-                 m_size.GetHeight() - OVERLAY_TEXT_FROM_BOTTOM);
+    // The message takes the widest stretch of its line that no other text crosses.
+    std::vector<Stretch> taken;
+    for (const wxRect& area : textsOverVeil)
+        if (area.GetTop() < top + height && area.GetBottom() >= top)
+            taken.push_back({double(area.GetLeft() - OVERLAY_GAP),
+                             double(area.GetRight() + 1 + OVERLAY_GAP)});
+    const Stretch line{OVERLAY_MARGIN, double(m_size.GetWidth() - OVERLAY_MARGIN)};
+    const Stretch room = WidestFree(line, taken);
+    DrawTextCentred(gc, text, font, *wxWHITE, room.left, room.Width(), top);
 }
 
 void rkBaseNode::DrawUnreachable(wxGraphicsContext* gc)
@@ -146,8 +184,15 @@ void rkBaseNode::DrawUnreachable(wxGraphicsContext* gc)
     DrawVeil(gc);
     gc->DrawBitmap(m_warningIcon, (m_size.GetWidth() - WARNING_ICON_SIZE) / 2, WARNING_ICON_Y,
                    WARNING_ICON_SIZE, WARNING_ICON_SIZE);
-    DrawOverlayText(gc, "Cannot reach this device (IP " + m_net.ipText +
-                            "). Please check your IP settings!");
+    // The network settings are the way to fix an address: they stay in reach, over the
+    // veil, and the message goes over their sockets but around their texts.
+    EnableChildren(true);
+    m_ethernetPort->Paint(gc);
+    m_ethernetPort2->Paint(gc);
+    DrawOverlayText(gc,
+                    "Cannot reach this device (IP " + m_net.ipText +
+                        "). Please check your IP settings!",
+                    {m_ethernetPort->TextArea(), m_ethernetPort2->TextArea()});
 }
 
 bool rkBaseNode::OnClick(rkCanvasControl*, wxPoint)

@@ -121,6 +121,8 @@ private:
     // Enables the node and its children, or of them only the Ethernet ports.
     void EnableChildren(bool networkSettingsOnly);
     void DrawVeil(wxGraphicsContext* gc);
-    void DrawOverlayText(wxGraphicsContext* gc, const wxString& text);
+    // The message on the line the veil keeps for it, clear of the texts drawn over the veil.
+    void DrawOverlayText(wxGraphicsContext* gc, const wxString& text,
+                         const std::vector<wxRect>& textsOverVeil);
     void DrawUnreachable(wxGraphicsContext* gc);
 };

@@ -1,6 +1,7 @@
 #include "devices/CanvasUIControl.h"
 
 #include "app/Globals.h"
+#include "common/CanvasText.h"
 #include "common/Colours.h"
 #include "devices/BaseNode.h"
 #include "ports/GlobalSettingsDialog.h"
@@ -9,6 +10,9 @@
 #include <wx/brush.h>
 #include <wx/graphics.h>
 #include <wx/pen.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -21,6 +25,8 @@ enum SummaryStyle
 };
 
 constexpr size_t kNameLength = 17;
+constexpr int kTextGap = 2;   // between a text and the next text or the panel's edge
+constexpr int kRimWidth = 2;  // a whole pixel each side of the outline, never a faint half
 
 // Where the texts of a panel style go, and the panel behind them.
 struct PanelLayout
@@ -35,6 +41,24 @@ struct PanelLayout
 
 const PanelLayout kWideLayout{{0, 2, 130, 36}, {3, 3}, {3, 16}, {92, 16}, {3, 29}, {92, 3}};
 const PanelLayout kCompactLayout{{0, 0, 75, 50}, {2, 2}, {2, 15}, {2, 41}, {2, 28}, {40, 41}};
+
+// "Setup" starts in the third key and may run on to the settings circle.
+const wxPoint kSetupAt(223, 16);
+constexpr int kKeysCircleX = 255;
+const int kSetupRoom = kKeysCircleX - kSetupAt.x - kTextGap;
+
+// A text's room: up to the next text on its line, else to the panel's edge.
+double Room(const PanelLayout& layout, wxPoint at, bool locked)
+{
+    std::vector<wxPoint> starts{layout.id};
+    if (locked)
+        starts.push_back(layout.locked);
+    int end = layout.panel.GetRight() + 1;
+    for (const wxPoint& start : starts)
+        if (start.y == at.y && start.x > at.x)
+            end = std::min(end, start.x);
+    return end - at.x - kTextGap;
+}
 
 wxString IdText(int32_t id)
 {
@@ -102,7 +126,8 @@ wxColour rkCanvasUIControl::PanelColour() const
 
 wxPen rkCanvasUIControl::OutlinePen() const
 {
-    return m_greyOutline ? wxPen(DarkGreyColour(), 1) : *wxBLACK_PEN;
+    // Circle and keys are black on black front panels: a light rim shows where they are.
+    return wxPen(LightGreyColour(), kRimWidth);
 }
 
 wxSize rkCanvasUIControl::DrawInfoStyle(wxGraphicsContext* gc)
@@ -121,12 +146,11 @@ wxSize rkCanvasUIControl::DrawKeysStyle(wxGraphicsContext* gc)
     gc->SetBrush(*wxBLACK_BRUSH);
     for (double x : {150.0, 185.0, 220.0})
         gc->DrawRectangle(x, 5, 30, 30);
-    gc->SetFont(m_font, *wxWHITE);
-    gc->DrawText("Setup", 223, 16);
+    DrawTextIn(gc, "Setup", m_font, *wxWHITE, kSetupAt.x, kSetupAt.y, kSetupRoom);
     gc->SetFont(CanvasFont(16), *wxWHITE);
     gc->DrawText("A", 159, 13);
     gc->DrawText("B", 194, 13);
-    DrawSettingsCircle(gc, 255, 5);
+    DrawSettingsCircle(gc, kKeysCircleX, 5);
     return wxSize(285, 40);
 }
 
@@ -138,13 +162,15 @@ void rkCanvasUIControl::DrawPanel(wxGraphicsContext* gc, bool compact)
     gc->SetBrush(wxBrush(panel));
     gc->DrawRectangle(layout.panel.x, layout.panel.y, layout.panel.width, layout.panel.height);
 
-    gc->SetFont(m_font, *wxWHITE);
-    const auto text = [gc](const wxString& value, wxPoint at) { gc->DrawText(value, at.x, at.y); };
+    const bool locked = m_node->m_locked;
+    const auto text = [&](const wxString& value, wxPoint at) {
+        DrawTextIn(gc, value, m_font, *wxWHITE, at.x, at.y, Room(layout, at, locked));
+    };
     text(m_node->m_deviceName.Left(kNameLength), layout.name);
     text(m_node->m_statusText, layout.status);
     text(IdText(m_node->m_id), layout.id);
     text(DisplayText(m_node->m_displayMode, compact), layout.display);
-    if (m_node->m_locked)
+    if (locked)
         text("Locked", layout.locked);
 }
 

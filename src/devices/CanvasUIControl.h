@@ -23,10 +23,10 @@ public:
     bool m_changed = false;  // cleared by the node's SendNodeSettings / SendSwitchSettings
     rkBaseNode* m_node;      // not owned: the node owns this control
     wxFont m_font;
-    bool m_greyOutline = false;
 
 private:
     wxColour PanelColour() const;
+    // The settings circle's and the keys' rim.
     wxPen OutlinePen() const;
     wxSize DrawInfoStyle(wxGraphicsContext* gc);
     wxSize DrawKeysStyle(wxGraphicsContext* gc);

@@ -44,7 +44,7 @@ void DrawDesktopBack(wxGraphicsContext* gc, const rkDesktopHousing& housing,
 void DrawSmallUnitFront(rkBaseNode& node, wxGraphicsContext* gc, const rkDesktopHousing& housing)
 {
     DrawDesktopFront(gc, housing, node.m_font);
-    gc->SetPen(*wxBLACK_PEN);
+    gc->SetPen(housing.windowPen);
     gc->SetBrush(*wxBLACK_BRUSH);
     gc->DrawRectangle(345, 40, 20, 20);
     node.DrawFrontLabel(gc);
@@ -53,8 +53,7 @@ void DrawSmallUnitFront(rkBaseNode& node, wxGraphicsContext* gc, const rkDesktop
 void DrawTwoLineLabel(wxGraphicsContext* gc, const wxColour& colour, wxPoint at,
                       const wxString& name)
 {
-    gc->SetFont(CanvasFont(LABEL_POINTS),
-                colour);
+    gc->SetFont(CanvasFont(LABEL_POINTS), colour);
     gc->DrawText("LinkRay", at.x, at.y);
     gc->DrawText(name, at.x, at.y + LABEL_LINE_HEIGHT);
 }

@@ -17,6 +17,7 @@ struct rkDesktopHousing
     wxPen pen;
     wxBrush brush;
     double captionX;
+    wxPen windowPen = *wxBLACK_PEN;  // outline of the small units' status window
 };
 
 // The housing with "Front" beside it.

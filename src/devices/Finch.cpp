@@ -12,7 +12,10 @@ const rkModelLayout LAYOUT{"Finch", 0, {405, 25}, {0, {0, 0}}, {1, {395, 75}}};
 
 rkDesktopHousing Housing()
 {
-    return SmallUnitHousing(wxPen(BlackColour(), 2), *wxBLACK_BRUSH);
+    rkDesktopHousing housing = SmallUnitHousing(wxPen(BlackColour(), 2), *wxBLACK_BRUSH);
+    // A black window on the black housing would not show.
+    housing.windowPen = wxPen(LightGreyColour(), 2);
+    return housing;
 }
 } // namespace
 
@@ -40,6 +43,7 @@ wxSize rkFinch::DrawBack(wxGraphicsContext* gc)
 
 int rkFinch::DrawFrontLabel(wxGraphicsContext* gc)
 {
-    DrawTwoLineLabel(gc, *wxWHITE, {330, 20}, "Finch");
+    // Clear of the status window below it, which would cross "Finch" a line lower.
+    DrawTwoLineLabel(gc, *wxWHITE, {330, 5}, "Finch");
     return 0;
 }

@@ -8,7 +8,9 @@
 
 namespace
 {
-const rkModelLayout LAYOUT{"LinkRay Heron", 2, {520, 15}, {3, {130, 0}}, {2, {300, 75}}};
+// The address texts on the front keep clear of the label and the first port's texts.
+const rkModelLayout LAYOUT{"LinkRay Heron", 2, {520, 15}, {3, {130, 0}, NARROW_ADDRESS_ROOM},
+                           {2, {300, 75}}};
 } // namespace
 
 rkHeron::rkHeron(rkCanvasControl* parent) : rkBaseNode19Inch(parent, 6, 0)

@@ -4,7 +4,9 @@
 
 namespace
 {
-const rkModelLayout LAYOUT{"LinkRay Kite", 3, {605, 10}, {0, {0, 0}}, {2, {320, 75}}};
+// The address texts keep clear of the first port's texts.
+const rkModelLayout LAYOUT{"LinkRay Kite", 3, {605, 10}, {0, {0, 0}},
+                           {2, {320, 75}, NARROW_ADDRESS_ROOM}};
 } // namespace
 
 rkKite::rkKite(rkCanvasControl* parent) : rkBadgeNode(parent, 4, LAYOUT)

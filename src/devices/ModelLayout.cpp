@@ -14,6 +14,7 @@ void PlaceEthernet(rkEthernetPort* port, const rkEthernetPlacement& placement)
 {
     port->m_socketCount = placement.socketCount;
     port->SetPosition(placement.position);
+    port->m_addressRoom = placement.addressRoom;
 }
 
 template <typename Port>

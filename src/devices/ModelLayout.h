@@ -3,6 +3,8 @@
 // place, the two Ethernet port controls and the rows of ports, kept as data so each
 // model's constructor reads like its catalogue entry.
 
+#include "ports/EthernetPort.h"
+
 #include <wx/gdicmn.h>
 
 class rkBaseNode;
@@ -11,7 +13,11 @@ struct rkEthernetPlacement
 {
     int socketCount;  // 0 hidden, -1 the small "i" button, n sockets
     wxPoint position;
+    int addressRoom = rkEthernetPort::DEFAULT_ADDRESS_ROOM;
 };
+
+// Address texts centred 60 from the nearest text of a neighbour keep 2 pixels clear of it.
+constexpr int NARROW_ADDRESS_ROOM = 116;
 
 struct rkModelLayout
 {

@@ -1,7 +1,6 @@
 #include "devices/Robin.h"
 
 #include "common/Colours.h"
-#include "devices/CanvasUIControl.h"
 #include "devices/DesktopPicture.h"
 #include "devices/ModelLayout.h"
 
@@ -9,7 +8,9 @@
 
 namespace
 {
-const rkModelLayout LAYOUT{"LinkRay Robin", 2, {370, 15}, {0, {0, 0}}, {2, {450, 75}}};
+// The address texts keep clear of the third port's texts.
+const rkModelLayout LAYOUT{"LinkRay Robin", 2, {370, 15}, {0, {0, 0}},
+                           {2, {450, 75}, NARROW_ADDRESS_ROOM}};
 
 rkDesktopHousing Housing()
 {
@@ -21,7 +22,6 @@ rkRobin::rkRobin(rkCanvasControl* parent) : rkBaseNode(parent, 3, 0)
 {
     ApplyModelLayout(*this, LAYOUT);
     PlaceDmxPorts(*this, {290, 75}, {50, 0});
-    m_summary->m_greyOutline = true;
 }
 
 wxSize rkRobin::DrawFront(wxGraphicsContext* gc)

@@ -1,6 +1,7 @@
 #include "ports/DMXPort.h"
 
 #include "app/Globals.h"
+#include "common/CanvasText.h"
 #include "common/Colours.h"
 #include "devices/BaseNode.h"
 #include "ports/DMXPortDialog.h"
@@ -59,14 +60,15 @@ wxSize rkDMXPort::Draw(wxGraphicsContext* gc)
         gc->DrawEllipse(pin.x, pin.y, 2, 2);
 
     const wxColour number = (m_inputOnly && !hovered) ? *wxBLACK : text;
-    gc->SetFont(m_font, number);
-    DrawCentredText(gc, wxString::Format("%d", (m_portIndex + 1) & 0xF), 0, kWidth, 34);
+    DrawTextCentred(gc, wxString::Format("%d", (m_portIndex + 1) & 0xF), m_font, number, 0,
+                    kWidth, 34);
 
     if (m_direction != DIRECTION_INPUT && m_direction != DIRECTION_OUTPUT)
         return m_size;
-    gc->SetFont(m_font, text);
-    DrawCentredText(gc, m_direction == DIRECTION_OUTPUT ? "Out" : "In", 0, kWidth, 5);
-    DrawCentredText(gc, GetUniverseText(), 0, kWidth, 17);
+    // Neighbouring ports sit as close as 40 apart: each text keeps over its own connector.
+    DrawTextCentred(gc, m_direction == DIRECTION_OUTPUT ? "Out" : "In", m_font, text, 0, kWidth,
+                    5);
+    DrawTextCentred(gc, GetUniverseText(), m_font, text, 0, kWidth, 17);
     return m_size;
 }
 

@@ -1,6 +1,7 @@
 #include "ports/EthernetPort.h"
 
 #include "app/Globals.h"
+#include "common/CanvasText.h"
 #include "common/Colours.h"
 #include "devices/BaseNode.h"
 #include "ports/EthernetPortDialog.h"
@@ -15,6 +16,9 @@ namespace
 constexpr int kSocketWidth = 40;
 constexpr int kSocketsHeight = 60;
 constexpr int kInfoButtonSize = 20;
+constexpr int kIpTextY = 5;
+constexpr int kMaskTextY = 17;
+constexpr int kAddressLinesHeight = kMaskTextY - kIpTextY + 15;  // two lines of 12-pixel text
 } // namespace
 
 rkEthernetPort::rkEthernetPort(rkBaseNode* node, NodeNetConfig* network)
@@ -66,13 +70,29 @@ void rkEthernetPort::DrawSockets(wxGraphicsContext* gc)
         DrawRJ45Socket(gc, i * kSocketWidth, m_roundHousing, m_colour);
 }
 
+double rkEthernetPort::AddressTextsLeft() const
+{
+    return m_textOffset.x + (m_socketCount * kSocketWidth - m_addressRoom) / 2.0;
+}
+
 void rkEthernetPort::DrawAddressTexts(wxGraphicsContext* gc)
 {
-    gc->SetFont(m_font, StateColour(m_addressColour));
-    const double width = m_socketCount * kSocketWidth;
-    DrawCentredText(gc, "IP: " + m_network->ipText, m_textOffset.x, width, m_textOffset.y + 5);
-    DrawCentredText(gc, "Mask: " + m_network->maskText, m_textOffset.x, width,
-                    m_textOffset.y + 17);
+    const wxColour colour = StateColour(m_addressColour);
+    const double left = AddressTextsLeft();
+    DrawTextCentred(gc, "IP: " + m_network->ipText, m_font, colour, left, m_addressRoom,
+                    m_textOffset.y + kIpTextY);
+    DrawTextCentred(gc, "Mask: " + m_network->maskText, m_font, colour, left, m_addressRoom,
+                    m_textOffset.y + kMaskTextY);
+}
+
+wxRect rkEthernetPort::TextArea() const
+{
+    if (m_socketCount == SOCKETS_INFO_BUTTON)
+        return wxRect(m_position, wxSize(kInfoButtonSize, kInfoButtonSize));
+    if (m_socketCount < 1)
+        return wxRect();
+    return wxRect(m_position.x + static_cast<int>(AddressTextsLeft()),
+                  m_position.y + m_textOffset.y + kIpTextY, m_addressRoom, kAddressLinesHeight);
 }
 
 bool rkEthernetPort::OnClick(rkCanvasControl*, wxPoint)

@@ -15,6 +15,7 @@ class rkEthernetPort : public rkCanvasControl
 public:
     static constexpr int SOCKETS_HIDDEN = 0;
     static constexpr int SOCKETS_INFO_BUTTON = -1;
+    static constexpr int DEFAULT_ADDRESS_ROOM = 140;
 
     rkEthernetPort(rkBaseNode* node, NodeNetConfig* network);
 
@@ -34,6 +35,9 @@ public:
     uint32_t GetDefaultAddress() const;
     // The area the port covers for its socket count; Draw sets the size from it.
     wxSize Extent() const;
+    // Where the port draws its texts, in its node's coordinates: the address lines or
+    // the "i"; empty for a port that is not shown.
+    wxRect TextArea() const;
 
     int32_t m_socketCount = SOCKETS_HIDDEN;  // -1 "i" button, n >= 1 sockets
     bool m_roundHousing = true;
@@ -41,10 +45,15 @@ public:
     NodeNetConfig* m_network;
     wxPoint m_textOffset{0, 0};
     wxColour m_addressColour;
+    // Width the address texts may take, centred over the sockets; models where a
+    // neighbour sits closer give less.
+    int32_t m_addressRoom = DEFAULT_ADDRESS_ROOM;
 
 private:
     rkBaseNode* GetNode() const;
     wxColour StateColour(const wxColour& normal) const;
     void DrawSockets(wxGraphicsContext* gc);
+    // Left edge of the room the address texts are centred in, in the port's coordinates.
+    double AddressTextsLeft() const;
     void DrawAddressTexts(wxGraphicsContext* gc);
 };

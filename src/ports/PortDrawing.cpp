@@ -7,15 +7,6 @@
 #include <wx/graphics.h>
 #include <wx/pen.h>
 
-void DrawCentredText(wxGraphicsContext* gc, const wxString& text, double left, double width,
-                     double y)
-{
-    double textWidth = 0.0;
-    double textHeight = 0.0;
-    gc->GetTextExtent(text, &textWidth, &textHeight);
-    gc->DrawText(text, left + (width - textWidth) / 2.0, y);
-}
-
 void DrawRJ45Socket(wxGraphicsContext* gc, double left, bool housed, const wxColour& fill)
 {
     if (housed)

@@ -8,9 +8,6 @@
 
 class wxGraphicsContext;
 
-// Measured with the context's current font; the top of the text at y.
-void DrawCentredText(wxGraphicsContext* gc, const wxString& text, double left, double width,
-                     double y);
 // An RJ45 socket in a 40-wide slot starting at left, optionally in a black round housing.
 void DrawRJ45Socket(wxGraphicsContext* gc, double left, bool housed, const wxColour& fill);
 // An SFP cage in a 40-wide slot at offset.

@@ -1,6 +1,7 @@
 #include "ports/SwitchPort.h"
 
 #include "app/Globals.h"
+#include "common/CanvasText.h"
 #include "common/Colours.h"
 #include "devices/BaseNode.h"
 #include "net/ByteOrder.h"
@@ -75,18 +76,17 @@ void rkSwitchPort::DrawConnector(wxGraphicsContext* gc)
 
 void rkSwitchPort::DrawTexts(wxGraphicsContext* gc)
 {
-    gc->SetFont(m_font, *wxBLACK);
-    DrawCentredText(gc, m_portText, 0, kWidth, 42);
+    DrawTextCentred(gc, m_portText, m_font, *wxBLACK, 0, kWidth, 42);
     if (m_hasComboCage)
-        DrawCentredText(gc, m_portText, m_comboOffset.x, kWidth, 42);
+        DrawTextCentred(gc, m_portText, m_font, *wxBLACK, m_comboOffset.x, kWidth, 42);
 
     wxColour colour = m_changed ? *wxRED : m_colour;
     if (m_mouseState == 1)
         colour = LightGreyColour();
-    gc->SetFont(m_font, colour);
-    DrawCentredText(gc, GetRoleText(), 0, kWidth, 5);
+    // Ports sit 45 apart: each text keeps over its own connector.
+    DrawTextCentred(gc, GetRoleText(), m_font, colour, 0, kWidth, 5);
     if (ShowsVlan())
-        DrawCentredText(gc, wxString::Format("%d", m_vlan), 0, kWidth, 17);
+        DrawTextCentred(gc, wxString::Format("%d", m_vlan), m_font, colour, 0, kWidth, 17);
 }
 
 wxString rkSwitchPort::GetRoleText() const

@@ -137,6 +137,7 @@ TEST(ModelDrawing, ModuleShowsItsFrontStripAlone)
     rkCanvasControl root(nullptr, wxPoint(0, 0), wxSize(0, 0), "");
     auto* host = new rkCondor(&root);
     root.AddChild(host);
+    host->m_linkState = LINK_ALIVE;  // a lost host veils its modules
     auto* module = new rkOsprey(&root);
     root.AddChild(module);
     module->m_host = host;

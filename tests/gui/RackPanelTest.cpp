@@ -91,6 +91,23 @@ TEST_F(Rack, ScalesToTheWindowWidthAndSetsTheScrollRange)
     EXPECT_DOUBLE_EQ(rack->m_scale, 1.0);
 }
 
+TEST_F(Rack, NeverDrawsTheRackSmallerThanItsNaturalSize)
+{
+    Add(145);
+    // Widths whose margins leave less than the rack's 770 units, and ones that do not.
+    const std::pair<int, double> cases[] = {
+        {760, 1.0}, {771, 1.0}, {790, 1.0}, {809, 1.0}, {810, 1.0}, {887, 847.0 / 770},
+    };
+    for (const auto& [width, scale] : cases)
+    {
+        SCOPED_TRACE(width);
+        rack->SetSize(width, 400);
+        ASSERT_EQ(rack->GetClientSize().GetWidth(), width);
+        rack->OnResize();
+        EXPECT_DOUBLE_EQ(rack->m_scale, scale);
+    }
+}
+
 TEST_F(Rack, ModulesAreInsertedAfterTheirHostInSlotOrder)
 {
     rkBaseNode* host = Add(145);
