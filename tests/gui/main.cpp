@@ -9,6 +9,7 @@
 #include <wx/log.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -35,7 +36,12 @@ int main(int argc, char** argv)
     wxApp::SetInstance(new wxApp);
     int one = 1;  // wx must not see gtest's arguments
     if (!wxEntryStart(one, argv))
+    {
+        // wx keeps its own reason in a log nobody shows yet.
+        std::fprintf(stderr, "cannot start the toolkit on display %s\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(none)");
         return 2;
+    }
     wxSetAssertHandler(FailOnAssert);
     // Log messages go to stderr: a log dialog would wait for a click that never comes.
     delete wxLog::SetActiveTarget(new wxLogStderr);
