@@ -8,7 +8,6 @@
 #include "devices/BaseNode.h"
 #include "devices/Condor.h"
 #include "devices/Heron.h"
-#include "devices/Robin.h"
 #include "net/ArtNetSocket.h"
 #include "net/TarnetSocket.h"
 #include "net/UpdateSocket.h"
@@ -40,12 +39,13 @@ bool Shows(rkBaseNode* node, const wxString& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-// The port numbers of every GetDmxPortStatus a device took, in order.
+// The ports a device was asked for, in order; a request repeated until its answer
+// arrived counts once.
 std::vector<int> AskedPorts(const DeviceSimulator& sim, const std::string& device)
 {
     std::vector<int> ports;
     for (const SimulatedRequest& request : sim.Received("GetDmxPortStatus"))
-        if (request.device == device)
+        if (request.device == device && (ports.empty() || ports.back() != request.bytes.at(8)))
             ports.push_back(request.bytes.at(8));
     return ports;
 }
