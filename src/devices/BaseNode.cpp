@@ -438,7 +438,10 @@ void rkBaseNode::OnTarnetMessage(const uint8_t* data, int length)
         if (!DmxPortMsg::IsComplete(data, length))
             return;
         OnPortStatus(data, length);
-        if (reply && m_queryStep == QUERY_PORTS)
+        // Only the answer for the port asked moves the read-back on: a late or reordered
+        // one for a later port would skip the ports between, leaving them unread.
+        if (reply && m_queryStep == QUERY_PORTS &&
+            data[DmxPortMsg::PORT_NUMBER] == m_queryIndex + m_portBase)
             AdvancePortQuery(data[DmxPortMsg::PORT_NUMBER]);
         break;
     default:

@@ -29,10 +29,18 @@
 
 namespace
 {
-// The first node in rack order with the address or identity, hidden ones included.
+// The first node in rack order with the address or identity, hidden ones included. A lost
+// node still holds the address it was last seen at: it gives way to a node that answers
+// from there now (another device took the address, or answers for the old one's identity).
 rkBaseNode* FindNodeByAddress(rkRackPanel* rack, uint32_t address)
 {
-    return rack->FindByAddress(address);
+    rkBaseNode* first = rack->FindByAddress(address);
+    if (!first || first->m_linkState != LINK_LOST)
+        return first;
+    for (rkBaseNode* node : rack->Nodes())
+        if (node->m_net.ip == address && node->m_linkState != LINK_LOST)
+            return node;
+    return first;
 }
 
 bool RackHasRoom(rkRackPanel* rack)

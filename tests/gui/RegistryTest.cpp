@@ -341,17 +341,23 @@ Bytes NodeStatus(uint8_t display)
     return status;
 }
 
-// The node a walk of the rack finds first, as the registry always took it.
+// The node a walk of the rack finds first, as the registry always took it; a lost node
+// gives way to a later one that is not.
 rkBaseNode* FirstInRack(const std::vector<rkBaseNode*>& nodes, uint32_t address)
 {
+    rkBaseNode* first = nullptr;
     for (rkBaseNode* node : nodes)
         if (node->m_net.ip == address)
-            return node;
-    return nullptr;
+        {
+            if (node->m_linkState != LINK_LOST)
+                return node;
+            first = first ? first : node;
+        }
+    return first;
 }
 } // namespace
 
-TEST_F(Registry, DatagramsReachTheFirstNodeInRackOrderWithTheirAddress)
+TEST_F(Registry, DatagramsReachTheFirstNodeInRackOrderWithTheirAddressLostOnesLast)
 {
     for (uint16_t deviceId = 1; deviceId <= 4; ++deviceId)
         Update(PollReply(0x0103, deviceId, 0x0A4D0000 + deviceId, "Robin"), 0x0A4D0000 + deviceId);
@@ -380,6 +386,12 @@ TEST_F(Registry, DatagramsReachTheFirstNodeInRackOrderWithTheirAddress)
                      node->m_net.ip = 0x0A4D0050;
              Update(PollReply(0x0103, 2, shared, "Robin"), shared);
          }},
+        {"the first holder is lost, a later one is not",
+         [&] {
+             nodes[3]->m_net.ip = shared;
+             nodes[1]->Tick(rkBaseNode::ALIVE_MS);
+         }},
+        {"every holder is lost", [&] { nodes[3]->Tick(rkBaseNode::ALIVE_MS); }},
     };
     uint8_t display = 0;
     for (const Step& step : steps)

@@ -29,8 +29,10 @@ DeviceSimulator::DeviceSimulator(const PeerNamespace& peer, const std::string& r
 {
     if (!peer.ok())
         return;
+    // Replaced, not added: a simulator started again on the same addresses (a device
+    // restarted with a changed rack) finds them in place.
     for (const std::string& address : RackAddresses(rack))
-        if (!RunCommand(peer.Exec() + "ip addr add " + address + "/24 brd + dev " +
+        if (!RunCommand(peer.Exec() + "ip addr replace " + address + "/24 brd + dev " +
                         peer.peerInterface()))
             return;
     m_rackPath = "/tmp/pd-rack-" + std::to_string(getpid()) + "-" + peer.name();

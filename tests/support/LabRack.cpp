@@ -3,7 +3,9 @@
 #include "app/RackPanel.h"
 #include "common/IPv4.h"
 #include "devices/BaseNode.h"
+#include "support/OffScreen.h"
 #include "support/RackNodes.h"
+#include "support/TextRecordingContext.h"
 
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
@@ -72,6 +74,19 @@ wxImage PaintRackWindow(rkRackPanel* rack)
         rack->PaintCanvas(gc.get());
     }
     return bitmap.ConvertToImage();
+}
+
+std::vector<wxString> DrawnTexts(rkBaseNode* node)
+{
+    std::vector<wxString> texts;
+    PaintOffScreen(node->m_size, [&](wxGraphicsContext* gc) {
+        rkTextRecordingContext recorder(gc, node->m_size);
+        recorder.Translate(-node->m_position.x, -node->m_position.y);
+        node->Paint(&recorder);
+        for (const rkDrawnText& text : recorder.Texts())
+            texts.push_back(text.text);
+    });
+    return texts;
 }
 
 int CountRed(const wxImage& image, const wxRect& within)

@@ -6,6 +6,7 @@
 #include <wx/image.h>
 
 #include <cstddef>
+#include <vector>
 
 class rkBaseNode;
 class rkCanvasControl;
@@ -21,5 +22,7 @@ void ScrollIntoView(rkRackPanel* rack, const rkCanvasControl* control);
 wxRect ClientRectOf(rkRackPanel* rack, const rkCanvasControl* control);
 // The rack painted as the window shows it (an open dialog on top), client-sized.
 wxImage PaintRackWindow(rkRackPanel* rack);
+// The texts the device's picture shows, in the order they are drawn.
+std::vector<wxString> DrawnTexts(rkBaseNode* node);
 // Pixels of a clearly red colour (held changes are drawn in wxRED).
 int CountRed(const wxImage& image, const wxRect& within);
