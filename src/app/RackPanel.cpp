@@ -171,6 +171,16 @@ void rkRackPanel::InsertModule(rkCanvasControl* device, rkCanvasControl* host, i
         devices.Append(device);
 }
 
+void rkRackPanel::RemoveDevice(rkCanvasControl* device)
+{
+    m_indexStale = true;
+    m_root->m_children->DeleteObject(device);
+    delete device;
+    LayoutDevices();
+    OnResize();
+    Refresh();
+}
+
 namespace
 {
 // A module sits close under its host; every other device keeps the wide gap.

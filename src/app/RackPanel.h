@@ -40,6 +40,8 @@ public:
     void AddDevice(rkCanvasControl* device);
     // Places a module device right after its host, in slot order.
     void InsertModule(rkCanvasControl* device, rkCanvasControl* host, int slotIndex);
+    // Takes the device out of the rack and deletes it.
+    void RemoveDevice(rkCanvasControl* device);
     void LayoutDevices();
     wxSize GetContentSize();
 

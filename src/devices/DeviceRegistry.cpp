@@ -50,6 +50,29 @@ bool RackHasRoom(rkRackPanel* rack)
     return devices.GetCount() < static_cast<size_t>(MAX_RACK_DEVICES);
 }
 
+// Gone before it answered a single read-back request, and holding nothing of the
+// user's: most likely a made-up identity of a flood, or a device seen for a moment.
+bool IsUnreadAndGone(const rkBaseNode& node)
+{
+    return node.m_linkState == LINK_LOST && !node.m_statusRead && !node.m_pendingChanges &&
+           !node.m_host;
+}
+
+// A full rack lets the first such device in rack order go, so a real device that comes
+// after a flood of made-up identities is still shown.
+bool MakeRoom(rkRackPanel* rack)
+{
+    if (RackHasRoom(rack))
+        return true;
+    for (rkBaseNode* node : rack->Nodes())
+        if (IsUnreadAndGone(*node))
+        {
+            rack->RemoveDevice(node);
+            return true;
+        }
+    return false;
+}
+
 rkBaseNode* FindNodeByIdentity(rkRackPanel* rack, int model, int deviceId)
 {
     return rack->FindByIdentity(model, deviceId);
@@ -158,7 +181,14 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
     rkBaseNode* node = FindNodeByIdentity(rack, model, deviceId);
     const bool isNew = node == nullptr;
     if (isNew)
-        node = RackHasRoom(rack) ? CreateNodeForModel(model, rack->m_root) : nullptr;
+    {
+        node = CreateNodeForModel(model, rack->m_root);
+        if (node && !MakeRoom(rack))
+        {
+            delete node;
+            node = nullptr;
+        }
+    }
     if (!node)
         return;
 

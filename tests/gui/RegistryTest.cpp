@@ -329,6 +329,38 @@ TEST_F(Registry, AFloodOfNewIdentitiesStopsAtTheRackLimitKnownDevicesStillAnswer
     EXPECT_EQ(nodes[7]->m_aliveMs, rkBaseNode::ALIVE_MS);
 }
 
+TEST_F(Registry, AFullRackLetsAnUnreadGoneDeviceMakeWayForANewOne)
+{
+    for (int id = 0; id < MAX_RACK_DEVICES; ++id)
+        Update(PollReply(0x0111, static_cast<uint16_t>(id), SENDER, "flood"));
+    std::vector<rkBaseNode*> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), size_t(MAX_RACK_DEVICES));
+    for (rkBaseNode* node : nodes)
+        node->Tick(rkBaseNode::ALIVE_MS);
+    nodes[0]->m_statusRead = true;     // answered its read-back
+    nodes[1]->m_pendingChanges = true;  // holds the user's changes
+    nodes[3]->OnPollReply();            // still answers
+
+    const auto idsOf = [](const std::vector<rkBaseNode*>& list) {
+        std::vector<int> ids;
+        for (const rkBaseNode* node : list)
+            ids.push_back(node->m_net.deviceId);
+        return ids;
+    };
+    std::vector<int> expected = idsOf(nodes);
+    expected.erase(expected.begin() + 2);
+    expected.push_back(5000);
+    Update(PollReply(0x0103, 5000, 0x0A4D0032, "real"), 0x0A4D0032);
+    EXPECT_EQ(idsOf(Nodes()), expected);
+    EXPECT_EQ(Nodes().back()->m_deviceName, "real");
+
+    // With none left to let go, a new identity stays out.
+    for (rkBaseNode* node : Nodes())
+        node->m_statusRead = true;
+    Update(PollReply(0x0103, 5001, 0x0A4D0033, "refused"), 0x0A4D0033);
+    EXPECT_EQ(idsOf(Nodes()), expected);
+}
+
 namespace
 {
 // A node status whose display byte names the datagram, so the node it reached tells.
