@@ -98,7 +98,7 @@ void Report(bool pass, const std::string& what)
 template <typename... Values>
 std::string Format(const char* format, Values... values)
 {
-    char text[256];
+    char text[512];
     std::snprintf(text, sizeof(text), format, values...);
     return text;
 }
@@ -139,13 +139,18 @@ public:
         pass = WaitFor("warm") && pass;
         RunLoopFor(1000);
         const double before = RssMb();
+        const size_t devicesBefore = m_rack->Nodes().size();
         Signal("before");
         pass = AnswersAfterFlood() && pass;
         RunLoopFor(2000);  // the last datagrams of the flood are handled
         const double after = RssMb();
+        // The flood's poll replies announce devices too, some with identities its cuts
+        // and flips made up: the rack's growth is told beside the memory's.
         Report(after - before < MEMORY_LIMIT_MB,
-               Format("memory: VmRSS %.1f MB before the flood, %.1f MB after (%+.2f MB; limit +%.0f MB)",
-                      before, after, after - before, MEMORY_LIMIT_MB));
+               Format("memory: VmRSS %.1f MB before the flood, %.1f MB after (%+.2f MB; limit +%.0f MB); "
+                      "the rack held %zu devices before, %zu after",
+                      before, after, after - before, MEMORY_LIMIT_MB, devicesBefore,
+                      m_rack->Nodes().size()));
         pass = pass && after - before < MEMORY_LIMIT_MB;
         Signal("measured");
         pass = WaitFor("added") && NewDeviceReadBack() && pass;
