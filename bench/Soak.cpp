@@ -142,16 +142,7 @@ public:
         const size_t devicesBefore = m_rack->Nodes().size();
         Signal("before");
         pass = AnswersAfterFlood() && pass;
-        RunLoopFor(2000);  // the last datagrams of the flood are handled
-        const double after = RssMb();
-        // The flood's poll replies announce devices too, some with identities its cuts
-        // and flips made up: the rack's growth is told beside the memory's.
-        Report(after - before < MEMORY_LIMIT_MB,
-               Format("memory: VmRSS %.1f MB before the flood, %.1f MB after (%+.2f MB; limit +%.0f MB); "
-                      "the rack held %zu devices before, %zu after",
-                      before, after, after - before, MEMORY_LIMIT_MB, devicesBefore,
-                      m_rack->Nodes().size()));
-        pass = pass && after - before < MEMORY_LIMIT_MB;
+        pass = MemoryBounded(before, devicesBefore) && pass;
         Signal("measured");
         pass = WaitFor("added") && NewDeviceReadBack() && pass;
         pass = ClicksAnswered() && pass;
@@ -254,8 +245,22 @@ private:
         stat(path.c_str(), &written);
         const double late = Ms(std::chrono::system_clock::now().time_since_epoch()) -
                             (written.st_mtim.tv_sec * 1e3 + written.st_mtim.tv_nsec / 1e6);
-        Report(true, Format("alive: the event loop saw the flood's end %.0f ms after it", late));
+        Report(true, Format("answers: the event loop saw the flood's end %.0f ms after it", late));
         return true;
+    }
+
+    bool MemoryBounded(double before, size_t devicesBefore)
+    {
+        RunLoopFor(2000);  // the last datagrams of the flood are handled
+        const double after = RssMb();
+        const bool pass = after - before < MEMORY_LIMIT_MB;
+        // The flood's poll replies announce devices too, some with identities its flips
+        // made up: the rack's growth is told beside the memory's.
+        Report(pass, Format("memory: VmRSS %.1f MB before the flood, %.1f MB after (%+.2f MB; limit "
+                            "+%.0f MB); the rack held %zu devices before, %zu after",
+                            before, after, after - before, MEMORY_LIMIT_MB, devicesBefore,
+                            m_rack->Nodes().size()));
+        return pass;
     }
 
     bool NewDeviceReadBack()
