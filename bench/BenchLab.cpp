@@ -98,6 +98,9 @@ BenchLab::BenchLab(int count)
     frame->m_timer.Stop();
     rack = frame->GetRackPanel();
     rack->m_timer.Stop();
+    // The lab's time passes one heartbeat a tick, however fast the ticks come.
+    rack->m_now = [this] { return m_clock; };
+    rack->m_lastTick = m_clock;
     m_savedTarnet = g_tarnetSocket;
     m_savedArtNet = g_artNetSocket;
     m_savedUpdate = g_updateSocket;
@@ -140,6 +143,7 @@ BenchLab::~BenchLab()
 void BenchLab::Tick()
 {
     Stopwatch watch(m_programTime);
+    m_clock += std::chrono::milliseconds(rkRackPanel::HEARTBEAT_MS);
     wxTimerEvent tick(rack->m_timer);
     rack->OnTimer(tick);
 }

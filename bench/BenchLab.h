@@ -79,6 +79,7 @@ private:
     std::unordered_map<uint32_t, size_t> m_deviceAt;
     std::vector<LabDatagram> m_outbox;
     std::chrono::duration<double> m_programTime{};
+    std::chrono::steady_clock::time_point m_clock = std::chrono::steady_clock::now();
     ntTarnetSocket* m_savedTarnet = nullptr;
     ntArtNetSocket* m_savedArtNet = nullptr;
     rkUpdateSocket* m_savedUpdate = nullptr;

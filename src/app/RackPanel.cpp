@@ -28,6 +28,7 @@ rkRackPanel::rkRackPanel(wxWindow* parent, wxWindowID id)
 {
     m_root = new rkCanvasControl(nullptr, wxPoint(0, 0), wxSize(0, 0), wxEmptyString);
     SetOffset(CANVAS_OFFSET);
+    m_lastTick = m_now();
     m_timer.Start(HEARTBEAT_MS, wxTIMER_CONTINUOUS);
 }
 
@@ -284,10 +285,16 @@ void rkRackPanel::OnTimer(wxTimerEvent&)
 {
     if (m_root->m_dirty || m_moved)
         RepaintChanges();
-    m_pollElapsed += HEARTBEAT_MS;
+    // Each tick comes a heartbeat after the last one was handled, later still while
+    // datagrams pour in: counted as 50 ms each, a flood stretched the poll's second to
+    // 1.4 s. So the time that passed is measured, and what is over a second is kept.
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(m_now() - m_lastTick);
+    m_pollElapsed += static_cast<int>(elapsed.count());
+    m_lastTick += elapsed;  // a part of a millisecond counts on the next tick
     if (m_pollElapsed >= POLL_INTERVAL_MS)
     {
-        m_pollElapsed = 0;
+        // After a stall one poll, not a burst to catch up.
+        m_pollElapsed = m_pollElapsed < 2 * POLL_INTERVAL_MS ? m_pollElapsed - POLL_INTERVAL_MS : 0;
         if (g_autoPoll && g_updateSocket)
             g_updateSocket->SendPoll();
     }

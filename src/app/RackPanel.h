@@ -13,7 +13,9 @@
 
 #include <wx/timer.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +54,9 @@ public:
 
     wxTimer m_timer;
     int m_pollElapsed = 0;
+    // The clock the heartbeat measures the time between its ticks on; tests set their own.
+    std::function<std::chrono::steady_clock::time_point()> m_now = std::chrono::steady_clock::now;
+    std::chrono::steady_clock::time_point m_lastTick;
 
 private:
     struct Slot

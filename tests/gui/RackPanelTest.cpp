@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/graphics.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace
@@ -21,11 +22,28 @@ class Rack : public ::testing::Test
 protected:
     Rack() : frame(new wxFrame(nullptr, wxID_ANY, "rack")), rack(new rkRackPanel(frame, wxID_ANY))
     {
-        rack->m_timer.Stop();  // the heartbeat is driven by hand here
+        rack->m_timer.Stop();  // the heartbeat is driven by hand here, on the test's clock
+        rack->m_now = [this] { return clock; };
+        RestartPolling();
         frame->SetClientSize(1000, 400);
         rack->SetSize(frame->GetClientSize());
     }
     ~Rack() override { frame->Destroy(); }
+
+    // As at start: the first poll a second from now.
+    void RestartPolling()
+    {
+        rack->m_pollElapsed = 0;
+        rack->m_lastTick = clock;
+    }
+
+    // One heartbeat, ms after the last one.
+    void Tick(int ms)
+    {
+        clock += std::chrono::milliseconds(ms);
+        wxTimerEvent tick(rack->m_timer);
+        rack->OnTimer(tick);
+    }
 
     rkBaseNode* Add(int height, rkBaseNode* host = nullptr)
     {
@@ -44,6 +62,7 @@ protected:
     }
 
     CapturedSockets sockets;
+    std::chrono::steady_clock::time_point clock = std::chrono::steady_clock::now();
     wxFrame* frame;
     rkRackPanel* rack;
 };
@@ -162,9 +181,8 @@ TEST_F(Rack, HeartbeatPollsOnceASecondWhileScanningAndTicksEveryDevice)
 {
     rkBaseNode* node = Add(145);
     node->OnPollReply();
-    wxTimerEvent tick(rack->m_timer);
     for (int i = 0; i < 40; ++i)
-        rack->OnTimer(tick);
+        Tick(50);
     // Two seconds: two polls of two datagrams each to the limited broadcast.
     EXPECT_EQ(sockets.update.sent.size(), 4u);
     EXPECT_EQ(node->m_aliveMs, 5000 - 40 * 50);
@@ -172,10 +190,42 @@ TEST_F(Rack, HeartbeatPollsOnceASecondWhileScanningAndTicksEveryDevice)
     g_autoPoll = false;
     sockets.Clear();
     for (int i = 0; i < 80; ++i)
-        rack->OnTimer(tick);
+        Tick(50);
     EXPECT_TRUE(sockets.update.sent.empty());
     EXPECT_EQ(node->m_linkState, LINK_LOST);
     g_autoPoll = true;
+}
+
+// A busy event loop hands out its ticks late: a flood of datagrams stretched a count of
+// twenty ticks to 1.4 s.
+TEST_F(Rack, PollsOnceASecondHoweverLateTheTicksCome)
+{
+    const struct
+    {
+        const char* name;
+        int tickMs;
+    } cases[] = {{"on time", 50}, {"late", 70}, {"very late", 130}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RestartPolling();
+        sockets.Clear();
+        for (int elapsed = 0; elapsed < 3000; elapsed += c.tickMs)
+            Tick(c.tickMs);
+        // Three seconds: three polls of two datagrams each.
+        EXPECT_EQ(sockets.update.sent.size(), 6u);
+    }
+}
+
+TEST_F(Rack, AfterAStallPollsOnceAndThenASecondLater)
+{
+    RestartPolling();
+    Tick(3500);
+    EXPECT_EQ(sockets.update.sent.size(), 2u) << "one poll, not three to catch up";
+    Tick(500);
+    EXPECT_EQ(sockets.update.sent.size(), 2u);
+    Tick(500);
+    EXPECT_EQ(sockets.update.sent.size(), 4u);
 }
 
 TEST_F(Rack, KeepsTheScrollPositionWhenDevicesReport)
