@@ -137,13 +137,17 @@ int rkRackPanel::VisibleDeviceCount()
                                           [](const Slot& slot) { return !slot.device->m_hidden; }));
 }
 
+size_t rkRackPanel::DeviceCount()
+{
+    return Slots().size();
+}
+
 void rkRackPanel::AddDevice(rkCanvasControl* device)
 {
     Slots();
     m_root->AddChild(device);
     // Appended: the index grows by one instead of being built anew.
     AppendToIndex(device);
-    LayoutDevices();
     OnResize();
 }
 

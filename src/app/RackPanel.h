@@ -37,6 +37,8 @@ public:
     rkBaseNode* FindByAddress(uint32_t address);
     rkBaseNode* FindByIdentity(int32_t model, int32_t deviceId);
     int VisibleDeviceCount();
+    // Every device, hidden ones included.
+    size_t DeviceCount();
     void AddDevice(rkCanvasControl* device);
     // Places a module device right after its host, in slot order.
     void InsertModule(rkCanvasControl* device, rkCanvasControl* host, int slotIndex);

@@ -37,9 +37,7 @@ rkBaseNode* FindNodeByAddress(rkRackPanel* rack, uint32_t address)
 
 bool RackHasRoom(rkRackPanel* rack)
 {
-    rkCanvasControlList devices;
-    rack->CollectDevices(devices, true);
-    return devices.GetCount() < static_cast<size_t>(MAX_RACK_DEVICES);
+    return rack->DeviceCount() < static_cast<size_t>(MAX_RACK_DEVICES);
 }
 
 rkBaseNode* FindNodeByIdentity(rkRackPanel* rack, int model, int deviceId)
@@ -131,6 +129,17 @@ void FollowDevice(const NodeNetConfig& before, NodeNetConfig& net)
     if (before.newDhcp == before.dhcp)
         net.newDhcp = net.dhcp;
 }
+
+// Every device answers every poll, nearly always with what it said before: such a reply
+// must not repaint the device.
+bool ShowsTheSame(const NodeNetConfig& before, const NodeNetConfig& net)
+{
+    return before.ip == net.ip && before.mask == net.mask && before.dhcp == net.dhcp &&
+           before.newIp == net.newIp && before.newMask == net.newMask &&
+           before.newDhcp == net.newDhcp && before.model == net.model &&
+           before.deviceId == net.deviceId &&
+           std::memcmp(before.mac, net.mac, sizeof(net.mac)) == 0;
+}
 } // namespace
 
 void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack)
@@ -170,13 +179,15 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
     net.model = model;
     net.deviceId = deviceId;
     std::memcpy(net.mac, data + MAC, MAC_SIZE);
-    // Both Ethernet ports show the node's one configuration.
-    node->m_ethernetPort->UpdateAddressTexts();
+    // Both Ethernet ports show the node's one configuration; only this reply changes it.
+    if (net.ip != before.ip || net.mask != before.mask)
+        node->m_ethernetPort->UpdateAddressTexts();
     // What was read before may no longer hold: read the node again.
     const bool cameBack = previousState == LINK_LOST && node->m_linkState == LINK_ALIVE;
     if (!isNew && (cameBack || net.ip != previousIp))
         node->StartQuery();
     if (isNew)
         AddNewNode(*node, data, length, rack);
-    node->Refresh();
+    if (isNew || node->m_linkState != previousState || !ShowsTheSame(before, net))
+        node->Refresh();
 }
