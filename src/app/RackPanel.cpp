@@ -3,6 +3,8 @@
 #include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "devices/BaseNode.h"
+#include "net/ArtNetSocket.h"
+#include "net/TarnetSocket.h"
 #include "net/UpdateSocket.h"
 
 #include <wx/graphics.h>
@@ -276,6 +278,13 @@ void rkRackPanel::RepaintChanges()
 
 void rkRackPanel::OnTimer(wxTimerEvent&)
 {
+    // The sockets look at a burst of replies only every few milliseconds: what came in
+    // before this tick is handled before the tick asks again.
+    for (ntBaseSocket* socket : {static_cast<ntBaseSocket*>(g_tarnetSocket),
+                                 static_cast<ntBaseSocket*>(g_artNetSocket),
+                                 static_cast<ntBaseSocket*>(g_updateSocket)})
+        if (socket)
+            socket->HandleWaiting();
     if (m_root->m_dirty || m_moved)
         RepaintChanges();
     m_pollElapsed += HEARTBEAT_MS;
