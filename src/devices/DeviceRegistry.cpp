@@ -117,10 +117,39 @@ void AddNewNode(rkBaseNode& node, const uint8_t* data, int length, rkRackPanel* 
         g_mainFrame->UpdateItemCount();
 }
 
+// What a poll reply may change of a node's configuration, without the texts: copied
+// for every reply of every device.
+struct ReportedNet
+{
+    explicit ReportedNet(const NodeNetConfig& net)
+        : ip(net.ip), mask(net.mask), newIp(net.newIp), newMask(net.newMask), dhcp(net.dhcp),
+          newDhcp(net.newDhcp), model(net.model), deviceId(net.deviceId)
+    {
+        std::memcpy(mac, net.mac, sizeof(mac));
+    }
+    bool operator==(const ReportedNet& other) const
+    {
+        return ip == other.ip && mask == other.mask && newIp == other.newIp &&
+               newMask == other.newMask && dhcp == other.dhcp && newDhcp == other.newDhcp &&
+               model == other.model && deviceId == other.deviceId &&
+               std::memcmp(mac, other.mac, sizeof(mac)) == 0;
+    }
+
+    uint32_t ip;
+    uint32_t mask;
+    uint32_t newIp;
+    uint32_t newMask;
+    bool dhcp;
+    bool newDhcp;
+    int32_t model;
+    int32_t deviceId;
+    uint8_t mac[sizeof(NodeNetConfig::mac)];
+};
+
 // A choice the user has not touched moves with the device (re-addressed by DHCP or
 // another tool), so an OK or "Update" never moves it back; one the user made and has
 // not sent yet stays.
-void FollowDevice(const NodeNetConfig& before, NodeNetConfig& net)
+void FollowDevice(const ReportedNet& before, NodeNetConfig& net)
 {
     if (before.newIp == before.ip)
         net.newIp = net.ip;
@@ -128,17 +157,6 @@ void FollowDevice(const NodeNetConfig& before, NodeNetConfig& net)
         net.newMask = net.mask;
     if (before.newDhcp == before.dhcp)
         net.newDhcp = net.dhcp;
-}
-
-// Every device answers every poll, nearly always with what it said before: such a reply
-// must not repaint the device.
-bool ShowsTheSame(const NodeNetConfig& before, const NodeNetConfig& net)
-{
-    return before.ip == net.ip && before.mask == net.mask && before.dhcp == net.dhcp &&
-           before.newIp == net.newIp && before.newMask == net.newMask &&
-           before.newDhcp == net.newDhcp && before.model == net.model &&
-           before.deviceId == net.deviceId &&
-           std::memcmp(before.mac, net.mac, sizeof(net.mac)) == 0;
 }
 } // namespace
 
@@ -164,10 +182,9 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
         return;
 
     const int previousState = node->m_linkState;
-    const uint32_t previousIp = node->m_net.ip;
     node->OnPollReply();
     NodeNetConfig& net = node->m_net;
-    const NodeNetConfig before = net;
+    const ReportedNet before(net);
     net.mask = mask;
     net.ip = address;
     if (address == 0)
@@ -184,10 +201,12 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
         node->m_ethernetPort->UpdateAddressTexts();
     // What was read before may no longer hold: read the node again.
     const bool cameBack = previousState == LINK_LOST && node->m_linkState == LINK_ALIVE;
-    if (!isNew && (cameBack || net.ip != previousIp))
+    if (!isNew && (cameBack || net.ip != before.ip))
         node->StartQuery();
     if (isNew)
         AddNewNode(*node, data, length, rack);
-    if (isNew || node->m_linkState != previousState || !ShowsTheSame(before, net))
+    // Every device answers every poll, nearly always with what it said before: such a
+    // reply must not repaint the device.
+    if (isNew || node->m_linkState != previousState || !(ReportedNet(net) == before))
         node->Refresh();
 }

@@ -22,13 +22,14 @@ constexpr uint32_t LOCALHOST = 0x7F000001;
 }
 
 ntBaseSocket::ntBaseSocket(wxWindow* owner, int eventId)
-    : m_owner(owner), m_eventId(eventId), m_burstPause(this)
+    : m_owner(owner), m_eventId(eventId)
 {
 }
 
 ntBaseSocket::~ntBaseSocket()
 {
-    m_burstPause.Stop();
+    if (m_burstPause)
+        m_burstPause->Stop();
     if (m_socketLayerStarted)
         wxSocketBase::Shutdown();
     if (m_socket)
@@ -186,14 +187,21 @@ void ntBaseSocket::OnSocketEvent(wxSocketEvent& event)
     // toolkit, which watches the socket again only after a read of its own, is left
     // unwatching until the burst is over.
     HandleWaiting();
-    m_burstPause.StartOnce(BURST_PAUSE_MS);
+    PauseForBurst();
+}
+
+void ntBaseSocket::PauseForBurst()
+{
+    if (!m_burstPause)
+        m_burstPause = std::make_unique<wxTimer>(this);
+    m_burstPause->StartOnce(BURST_PAUSE_MS);
 }
 
 void ntBaseSocket::OnBurstPauseOver(wxTimerEvent&)
 {
     if (HandleWaiting())
     {
-        m_burstPause.StartOnce(BURST_PAUSE_MS);
+        PauseForBurst();
         return;
     }
     // Quiet: a read through the toolkit has it watch the socket again. A batch read

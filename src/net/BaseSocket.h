@@ -20,6 +20,7 @@
 #include <wx/timer.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class wxWindow;
@@ -76,6 +77,8 @@ private:
     bool ReadBatch();
     // Sends to an address past the toolkit; the mutex is held by the caller.
     bool SendDirect(const uint8_t* data, int length, uint32_t address);
+    // Looks at the socket again after a burst pause.
+    void PauseForBurst();
     // Hands a received datagram on unless it is empty, muted or our own.
     void Deliver(const uint8_t* data, int length, uint32_t sender);
 
@@ -84,7 +87,8 @@ private:
     std::vector<int> m_batchLengths;
     std::vector<uint32_t> m_batchSenders;
     size_t m_batchNext = 0;
-    wxTimer m_burstPause;
+    // Made on first use: a socket that never hears anything needs no event loop.
+    std::unique_ptr<wxTimer> m_burstPause;
 
     wxDECLARE_EVENT_TABLE();
 };
