@@ -220,8 +220,20 @@ void rkRackPanel::LayoutDevices()
     }
 }
 
+void rkRackPanel::LayoutSoon()
+{
+    m_layoutWanted = true;
+}
+
+void rkRackPanel::BeforePaint()
+{
+    if (m_layoutWanted)
+        OnResize();
+}
+
 void rkRackPanel::OnResize()
 {
+    m_layoutWanted = false;
     const wxSize content = GetContentSize();
     const wxSize client = GetClientSize();
     // The rack grows with a wide window and never shrinks below its natural size.
@@ -285,6 +297,7 @@ void rkRackPanel::OnTimer(wxTimerEvent&)
                                  static_cast<ntBaseSocket*>(g_updateSocket)})
         if (socket)
             socket->HandleWaiting();
+    BeforePaint();
     if (m_root->m_dirty || m_moved)
         RepaintChanges();
     m_pollElapsed += HEARTBEAT_MS;

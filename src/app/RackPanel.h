@@ -46,6 +46,10 @@ public:
     wxSize GetContentSize();
 
     void OnResize() override;
+    // Lays the rack out before the next paint or tick, whichever comes first: a thousand
+    // devices come into sight within one tick.
+    void LayoutSoon();
+    void BeforePaint() override;
     void DrawBackground(wxGraphicsContext* gc) override;
 
     void OnTimer(wxTimerEvent& event);
@@ -90,6 +94,7 @@ private:
     uint64_t m_keysChecked = 0;
     bool m_indexStale = true;
     bool m_moved = false;  // places or scale changed since the last repaint
+    bool m_layoutWanted = false;
     int m_scrollRange = -1;
 
     wxDECLARE_EVENT_TABLE();

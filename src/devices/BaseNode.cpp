@@ -273,7 +273,7 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
 void rkBaseNode::RelayoutRack()
 {
     if (g_mainFrame)
-        g_mainFrame->GetRackPanel()->OnResize();
+        g_mainFrame->GetRackPanel()->LayoutSoon();
 }
 
 void rkBaseNode::OnPortStatus(const uint8_t* data, int length)

@@ -21,8 +21,7 @@ namespace
 constexpr uint32_t LOCALHOST = 0x7F000001;
 }
 
-ntBaseSocket::ntBaseSocket(wxWindow* owner, int eventId)
-    : m_owner(owner), m_eventId(eventId)
+ntBaseSocket::ntBaseSocket(wxWindow* owner, int eventId) : m_owner(owner), m_eventId(eventId)
 {
 }
 
