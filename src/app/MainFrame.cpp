@@ -163,7 +163,12 @@ void rkMainFrame::OnQuit(wxCommandEvent&)
 
 void rkMainFrame::OnTimer(wxTimerEvent&)
 {
+    const IPv4List addresses = g_localAddresses;
+    const IPv4List netmasks = g_netmasks;
     RefreshInterfaceTable();
+    // Which devices are in reach is drawn: a new table shows on every device at once.
+    if (addresses != g_localAddresses || netmasks != g_netmasks)
+        m_rackPanel->Refresh();
     for (ntBaseSocket* socket : {static_cast<ntBaseSocket*>(g_tarnetSocket),
                                  static_cast<ntBaseSocket*>(g_artNetSocket),
                                  static_cast<ntBaseSocket*>(g_updateSocket)})

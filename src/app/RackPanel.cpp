@@ -3,6 +3,8 @@
 #include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "devices/BaseNode.h"
+#include "net/ArtNetSocket.h"
+#include "net/TarnetSocket.h"
 #include "net/UpdateSocket.h"
 
 #include <wx/graphics.h>
@@ -138,13 +140,17 @@ int rkRackPanel::VisibleDeviceCount()
                                           [](const Slot& slot) { return !slot.device->m_hidden; }));
 }
 
+size_t rkRackPanel::DeviceCount()
+{
+    return Slots().size();
+}
+
 void rkRackPanel::AddDevice(rkCanvasControl* device)
 {
     Slots();
     m_root->AddChild(device);
     // Appended: the index grows by one instead of being built anew.
     AppendToIndex(device);
-    LayoutDevices();
     OnResize();
 }
 
@@ -225,8 +231,20 @@ void rkRackPanel::LayoutDevices()
     }
 }
 
+void rkRackPanel::LayoutSoon()
+{
+    m_layoutWanted = true;
+}
+
+void rkRackPanel::BeforePaint()
+{
+    if (m_layoutWanted)
+        OnResize();
+}
+
 void rkRackPanel::OnResize()
 {
+    m_layoutWanted = false;
     const wxSize content = GetContentSize();
     const wxSize client = GetClientSize();
     // The rack grows with a wide window and never shrinks below its natural size.
@@ -283,6 +301,14 @@ void rkRackPanel::RepaintChanges()
 
 void rkRackPanel::OnTimer(wxTimerEvent&)
 {
+    // The sockets look at a burst of replies only every few milliseconds: what came in
+    // before this tick is handled before the tick asks again.
+    for (ntBaseSocket* socket : {static_cast<ntBaseSocket*>(g_tarnetSocket),
+                                 static_cast<ntBaseSocket*>(g_artNetSocket),
+                                 static_cast<ntBaseSocket*>(g_updateSocket)})
+        if (socket)
+            socket->HandleWaiting();
+    BeforePaint();
     if (m_root->m_dirty || m_moved)
         RepaintChanges();
     // Each tick comes a heartbeat after the last one was handled, later still while

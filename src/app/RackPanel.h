@@ -39,6 +39,8 @@ public:
     rkBaseNode* FindByAddress(uint32_t address);
     rkBaseNode* FindByIdentity(int32_t model, int32_t deviceId);
     int VisibleDeviceCount();
+    // Every device, hidden ones included.
+    size_t DeviceCount();
     void AddDevice(rkCanvasControl* device);
     // Places a module device right after its host, in slot order.
     void InsertModule(rkCanvasControl* device, rkCanvasControl* host, int slotIndex);
@@ -48,6 +50,10 @@ public:
     wxSize GetContentSize();
 
     void OnResize() override;
+    // Lays the rack out before the next paint or tick, whichever comes first: a thousand
+    // devices come into sight within one tick.
+    void LayoutSoon();
+    void BeforePaint() override;
     void DrawBackground(wxGraphicsContext* gc) override;
 
     void OnTimer(wxTimerEvent& event);
@@ -95,6 +101,7 @@ private:
     uint64_t m_keysChecked = 0;
     bool m_indexStale = true;
     bool m_moved = false;  // places or scale changed since the last repaint
+    bool m_layoutWanted = false;
     int m_scrollRange = -1;
 
     wxDECLARE_EVENT_TABLE();

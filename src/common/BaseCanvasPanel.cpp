@@ -37,6 +37,10 @@ void rkBaseCanvasPanel::OnResize()
 {
 }
 
+void rkBaseCanvasPanel::BeforePaint()
+{
+}
+
 void rkBaseCanvasPanel::DrawBackground(wxGraphicsContext*)
 {
 }
@@ -82,6 +86,7 @@ void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc, const wxRect& clientA
 {
     if (!m_root)
         return;
+    BeforePaint();
     gc->PushState();
     DrawBackground(gc);
     gc->Translate(0, -ScrollPixels());

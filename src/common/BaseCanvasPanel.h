@@ -20,6 +20,8 @@ public:
 
     virtual void OnControlPressed(rkCanvasControl* control);
     virtual void OnResize();
+    // Called before every paint: a subclass that puts off its layout does it here.
+    virtual void BeforePaint();
     // Called before the canvas scale; a subclass with an offset translates gc by it.
     virtual void DrawBackground(wxGraphicsContext* gc);
     virtual void SetOffset(wxPoint offset);

@@ -260,15 +260,20 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
     m_extraSetting2 = data[EXTRA_SETTING_2];
     m_statusText = ReadWireText(data, length, STATUS_TEXT, STATUS_TEXT_SIZE);
     m_statusRead = true;
-    m_hidden = false;
-    RelayoutRack();
+    // Only a device that comes into sight moves the others; every status reply of the
+    // read-back would otherwise lay out the whole rack again.
+    if (m_hidden)
+    {
+        m_hidden = false;
+        RelayoutRack();
+    }
     Refresh();
 }
 
 void rkBaseNode::RelayoutRack()
 {
     if (g_mainFrame)
-        g_mainFrame->GetRackPanel()->OnResize();
+        g_mainFrame->GetRackPanel()->LayoutSoon();
 }
 
 void rkBaseNode::OnPortStatus(const uint8_t* data, int length)

@@ -112,7 +112,8 @@ protected:
     void AdvancePortQuery(int portNumber);
     // A step that got its answer: the next one starts with full retries and short pauses.
     void BeginQueryStep(int step, int index);
-    // Asks the rack to lay out again (a hidden model may just have appeared).
+    // Asks the rack to lay out again before it next paints (a hidden model may just have
+    // appeared).
     void RelayoutRack();
 
 private:

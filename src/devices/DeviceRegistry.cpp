@@ -45,9 +45,7 @@ rkBaseNode* FindNodeByAddress(rkRackPanel* rack, uint32_t address)
 
 bool RackHasRoom(rkRackPanel* rack)
 {
-    rkCanvasControlList devices;
-    rack->CollectDevices(devices, true);
-    return devices.GetCount() < static_cast<size_t>(MAX_RACK_DEVICES);
+    return rack->DeviceCount() < static_cast<size_t>(MAX_RACK_DEVICES);
 }
 
 // Gone before it answered a single read-back request, and holding nothing of the
@@ -150,10 +148,39 @@ void AddNewNode(rkBaseNode& node, const uint8_t* data, int length, rkRackPanel* 
         g_mainFrame->UpdateItemCount();
 }
 
+// What a poll reply may change of a node's configuration, without the texts: copied
+// for every reply of every device.
+struct ReportedNet
+{
+    explicit ReportedNet(const NodeNetConfig& net)
+        : ip(net.ip), mask(net.mask), newIp(net.newIp), newMask(net.newMask), dhcp(net.dhcp),
+          newDhcp(net.newDhcp), model(net.model), deviceId(net.deviceId)
+    {
+        std::memcpy(mac, net.mac, sizeof(mac));
+    }
+    bool operator==(const ReportedNet& other) const
+    {
+        return ip == other.ip && mask == other.mask && newIp == other.newIp &&
+               newMask == other.newMask && dhcp == other.dhcp && newDhcp == other.newDhcp &&
+               model == other.model && deviceId == other.deviceId &&
+               std::memcmp(mac, other.mac, sizeof(mac)) == 0;
+    }
+
+    uint32_t ip;
+    uint32_t mask;
+    uint32_t newIp;
+    uint32_t newMask;
+    bool dhcp;
+    bool newDhcp;
+    int32_t model;
+    int32_t deviceId;
+    uint8_t mac[sizeof(NodeNetConfig::mac)];
+};
+
 // A choice the user has not touched moves with the device (re-addressed by DHCP or
 // another tool), so an OK or "Update" never moves it back; one the user made and has
 // not sent yet stays.
-void FollowDevice(const NodeNetConfig& before, NodeNetConfig& net)
+void FollowDevice(const ReportedNet& before, NodeNetConfig& net)
 {
     if (before.newIp == before.ip)
         net.newIp = net.ip;
@@ -193,10 +220,9 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
         return;
 
     const int previousState = node->m_linkState;
-    const uint32_t previousIp = node->m_net.ip;
     node->OnPollReply();
     NodeNetConfig& net = node->m_net;
-    const NodeNetConfig before = net;
+    const ReportedNet before(net);
     net.mask = mask;
     net.ip = address;
     if (address == 0)
@@ -208,13 +234,17 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
     net.model = model;
     net.deviceId = deviceId;
     std::memcpy(net.mac, data + MAC, MAC_SIZE);
-    // Both Ethernet ports show the node's one configuration.
-    node->m_ethernetPort->UpdateAddressTexts();
+    // Both Ethernet ports show the node's one configuration; only this reply changes it.
+    if (net.ip != before.ip || net.mask != before.mask)
+        node->m_ethernetPort->UpdateAddressTexts();
     // What was read before may no longer hold: read the node again.
     const bool cameBack = previousState == LINK_LOST && node->m_linkState == LINK_ALIVE;
-    if (!isNew && (cameBack || net.ip != previousIp))
+    if (!isNew && (cameBack || net.ip != before.ip))
         node->StartQuery();
     if (isNew)
         AddNewNode(*node, data, length, rack);
-    node->Refresh();
+    // Every device answers every poll, nearly always with what it said before: such a
+    // reply must not repaint the device.
+    if (isNew || node->m_linkState != previousState || !(ReportedNet(net) == before))
+        node->Refresh();
 }

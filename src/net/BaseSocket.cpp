@@ -13,6 +13,7 @@
 
 wxBEGIN_EVENT_TABLE(ntBaseSocket, wxEvtHandler)
     EVT_SOCKET(wxID_ANY, ntBaseSocket::OnSocketEvent)
+    EVT_TIMER(wxID_ANY, ntBaseSocket::OnBurstPauseOver)
 wxEND_EVENT_TABLE()
 
 namespace
@@ -26,6 +27,8 @@ ntBaseSocket::ntBaseSocket(wxWindow* owner, int eventId) : m_owner(owner), m_eve
 
 ntBaseSocket::~ntBaseSocket()
 {
+    if (m_burstPause)
+        m_burstPause->Stop();
     if (m_socketLayerStarted)
         wxSocketBase::Shutdown();
     if (m_socket)
@@ -179,21 +182,46 @@ void ntBaseSocket::OnSocketEvent(wxSocketEvent& event)
 {
     if (!event.GetSocket() || event.GetSocketEvent() != wxSOCKET_INPUT)
         return;
+    // Replies come in bursts of one per device: all that waits is read directly, and the
+    // toolkit, which watches the socket again only after a read of its own, is left
+    // unwatching until the burst is over.
+    HandleWaiting();
+    PauseForBurst();
+}
+
+void ntBaseSocket::PauseForBurst()
+{
+    if (!m_burstPause)
+        m_burstPause = std::make_unique<wxTimer>(this);
+    m_burstPause->StartOnce(BURST_PAUSE_MS);
+}
+
+void ntBaseSocket::OnBurstPauseOver(wxTimerEvent&)
+{
+    if (HandleWaiting())
+    {
+        PauseForBurst();
+        return;
+    }
+    // Quiet: a read through the toolkit has it watch the socket again. A batch read
+    // already is always handed out whole, so this read cannot overtake it.
     uint8_t buffer[RECEIVE_CAPACITY];
     uint32_t sender = 0;
-    // Always read through the toolkit first, muted or not: it watches the socket again
-    // only after a read of its own.
-    const int first = ReceiveFrom(buffer, sizeof(buffer), sender);
-    Deliver(buffer, first, sender);
-    // Then whatever else waits, directly: replies come in bursts of one per device, and
-    // one datagram per notification lets the queue overflow. A batch read already is
-    // always handed out whole, so the next notification's first read cannot overtake it.
-    for (int reads = 1;; ++reads)
+    const int length = ReceiveFrom(buffer, sizeof(buffer), sender);
+    Deliver(buffer, length, sender);
+}
+
+bool ntBaseSocket::HandleWaiting()
+{
+    uint8_t buffer[RECEIVE_CAPACITY];
+    uint32_t sender = 0;
+    int reads = 0;
+    for (;; ++reads)
     {
         const int count = ReceiveWaiting(buffer, sizeof(buffer), sender,
                                          reads < READS_PER_NOTIFICATION);
         if (count < 0)
-            return;
+            return reads > 0;
         Deliver(buffer, count, sender);
     }
 }

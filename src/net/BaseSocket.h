@@ -5,7 +5,9 @@
 //
 // A thousand devices answer a poll within a few milliseconds, so every notification
 // reads all that waits (up to a bound), and the receive queue is as large as the system
-// lets a program make it without privileges.
+// lets a program make it without privileges. During such a burst the socket is not
+// watched: what arrives is taken a few milliseconds later in one go, instead of waking
+// the program for every few datagrams.
 //
 // Owns its wxDatagramSocket; the owner window is borrowed and must outlive the socket.
 
@@ -15,8 +17,10 @@
 #include <wx/event.h>
 #include <wx/socket.h>
 #include <wx/thread.h>
+#include <wx/timer.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class wxWindow;
@@ -32,6 +36,8 @@ public:
     static constexpr int READS_PER_NOTIFICATION = 512;
     // Datagrams taken from the kernel in one call.
     static constexpr int READ_BATCH = 64;
+    // After a notification, the wait before the socket is looked at again.
+    static constexpr int BURST_PAUSE_MS = 2;
 
     ntBaseSocket(wxWindow* owner, int eventId);
     ~ntBaseSocket() override;
@@ -41,6 +47,8 @@ public:
     // The next datagram waiting, read past the toolkit, several at a time; -1 when none
     // waits. With readMore false only those read already are handed out.
     int ReceiveWaiting(uint8_t* buffer, int capacity, uint32_t& sender, bool readMore = true);
+    // Hands on what waits now (up to the bound); false when nothing did.
+    bool HandleWaiting();
 
     // data must be writable and hold at least the protocol's header: FillHeader
     // rewrites it before every send.
@@ -50,6 +58,7 @@ public:
     virtual bool IsLocalAddress(uint32_t address);
     virtual void PostNetEvent(const uint8_t* data, int length, uint32_t sender);
     virtual void OnSocketEvent(wxSocketEvent& event);
+    void OnBurstPauseOver(wxTimerEvent& event);
     virtual void FillHeader(uint8_t* data);
 
     uint16_t m_localPort = 0;
@@ -68,6 +77,8 @@ private:
     bool ReadBatch();
     // Sends to an address past the toolkit; the mutex is held by the caller.
     bool SendDirect(const uint8_t* data, int length, uint32_t address);
+    // Looks at the socket again after a burst pause.
+    void PauseForBurst();
     // Hands a received datagram on unless it is empty, muted or our own.
     void Deliver(const uint8_t* data, int length, uint32_t sender);
 
@@ -76,6 +87,8 @@ private:
     std::vector<int> m_batchLengths;
     std::vector<uint32_t> m_batchSenders;
     size_t m_batchNext = 0;
+    // Made on first use: a socket that never hears anything needs no event loop.
+    std::unique_ptr<wxTimer> m_burstPause;
 
     wxDECLARE_EVENT_TABLE();
 };

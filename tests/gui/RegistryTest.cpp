@@ -140,6 +140,36 @@ TEST_F(Registry, FirstReplyFillsTheNodeLaterOnesOnlyRefreshAndFollowTheAddress)
     EXPECT_EQ(Nodes().size(), 2u);
 }
 
+TEST_F(Registry, OnlyAPollReplyThatChangesWhatTheDeviceShowsRepaintsIt)
+{
+    Update(PollReply(0x0103, 0x0C12, SENDER, "FOH Robin"));
+    rkBaseNode* node = Nodes()[0];
+    const struct
+    {
+        const char* what;
+        Bytes reply;
+        bool lostBefore;
+        bool repainted;
+    } cases[] = {
+        {"the same again", PollReply(0x0103, 0x0C12, SENDER, "FOH Robin"), false, false},
+        {"another mask", PollReply(0x0103, 0x0C12, SENDER, "FOH Robin", 0xFFFF0000), false, true},
+        {"that mask again", PollReply(0x0103, 0x0C12, SENDER, "FOH Robin", 0xFFFF0000), false, false},
+        {"back from lost", PollReply(0x0103, 0x0C12, SENDER, "FOH Robin", 0xFFFF0000), true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.lostBefore)
+            node->m_linkState = LINK_LOST;
+        node->m_dirty = false;
+        rack->m_root->m_dirty = false;
+        Update(c.reply);
+        EXPECT_EQ(node->m_dirty, c.repainted);
+        EXPECT_EQ(rack->m_root->m_dirty, c.repainted);
+    }
+    EXPECT_EQ(node->m_net.maskText, "255.255.0.0");
+}
+
 TEST_F(Registry, ShortOrForeignUpdateDatagramsCreateNothing)
 {
     const Bytes reply = PollReply(0x0103, 1, SENDER, "x");

@@ -199,4 +199,9 @@ TEST_F(Sockets, DatagramsWaitingTogetherAreTakenInOneNotificationInOrder)
         EXPECT_BYTES(lab.recorder.events[i].bytes, expected[i]);
     // One notification for each datagram would let a burst overflow the queue.
     EXPECT_LT(notifications, 10);
+
+    // After the burst the socket is watched again.
+    ASSERT_TRUE(SendUdp(peer, LabFrame::LOCAL, Tarnet::PORT, Bytes{0x5A, 0xFF}));
+    ASSERT_TRUE(WaitForEvents(expected.size() + 1));
+    EXPECT_BYTES(lab.recorder.events.back().bytes, (Bytes{0x5A, 0xFF}));
 }
