@@ -183,7 +183,6 @@ void rkRackPanel::RemoveDevice(rkCanvasControl* device)
     m_indexStale = true;
     m_root->m_children->DeleteObject(device);
     delete device;
-    LayoutDevices();
     OnResize();
     Refresh();
 }

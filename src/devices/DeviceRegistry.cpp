@@ -49,26 +49,29 @@ bool RackHasRoom(rkRackPanel* rack)
 }
 
 // Gone before it answered a single read-back request, and holding nothing of the
-// user's: most likely a made-up identity of a flood, or a device seen for a moment.
+// user's.
 bool IsUnreadAndGone(const rkBaseNode& node)
 {
     return node.m_linkState == LINK_LOST && !node.m_statusRead && !node.m_pendingChanges &&
            !node.m_host;
 }
 
-// A full rack lets the first such device in rack order go, so a real device that comes
-// after a flood of made-up identities is still shown.
+// Room for a new device: the first unread and gone one in rack order makes way when the
+// rack is full or holds the most of them, so a flood of made-up identities neither keeps
+// a real device out nor grows the rack to its limit.
 bool MakeRoom(rkRackPanel* rack)
 {
-    if (RackHasRoom(rack))
-        return true;
+    rkBaseNode* oldestGone = nullptr;
+    int goneCount = 0;
     for (rkBaseNode* node : rack->Nodes())
-        if (IsUnreadAndGone(*node))
-        {
-            rack->RemoveDevice(node);
-            return true;
-        }
-    return false;
+        if (IsUnreadAndGone(*node) && goneCount++ == 0)
+            oldestGone = node;
+    if (oldestGone && (goneCount >= MAX_UNREAD_GONE_DEVICES || !RackHasRoom(rack)))
+    {
+        rack->RemoveDevice(oldestGone);
+        return true;
+    }
+    return RackHasRoom(rack);
 }
 
 rkBaseNode* FindNodeByIdentity(rkRackPanel* rack, int model, int deviceId)

@@ -13,6 +13,10 @@ class rkCanvasControl;
 // The most devices the rack takes: a flood of poll replies with made-up identities (up to
 // 65536 per model) must not grow it without end. Far above any show network's count.
 constexpr int MAX_RACK_DEVICES = 1000;
+// The most devices kept that went before answering a single read-back request and hold
+// no change of the user's: a flood's made-up identities, or a device seen for a moment.
+// The oldest makes way for a new device.
+constexpr int MAX_UNREAD_GONE_DEVICES = 100;
 
 void OnTarnetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);
 void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);

@@ -391,6 +391,19 @@ TEST_F(Registry, AFullRackLetsAnUnreadGoneDeviceMakeWayForANewOne)
     EXPECT_EQ(idsOf(Nodes()), expected);
 }
 
+TEST_F(Registry, AtMostAHundredUnreadGoneDevicesStayTheOldestMakesWay)
+{
+    for (int id = 0; id < MAX_UNREAD_GONE_DEVICES; ++id)
+        Update(PollReply(0x0111, static_cast<uint16_t>(id), SENDER, "made up"));
+    for (rkBaseNode* node : Nodes())
+        node->Tick(rkBaseNode::ALIVE_MS);
+    Update(PollReply(0x0111, 5000, SENDER, "made up"));
+    const std::vector<rkBaseNode*> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), size_t(MAX_UNREAD_GONE_DEVICES));
+    EXPECT_EQ(nodes.front()->m_net.deviceId, 1);
+    EXPECT_EQ(nodes.back()->m_net.deviceId, 5000);
+}
+
 namespace
 {
 // A node status whose display byte names the datagram, so the node it reached tells.
