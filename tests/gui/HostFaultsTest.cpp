@@ -78,13 +78,19 @@ TEST(HostFaults, AnInterfaceThatGoesAndComesBackTakesItsDevicesAwayAndBack)
     // The limited broadcast's route went with the link.
     ASSERT_TRUE(RunCommand("ip link set " + link + " up"));
     ASSERT_TRUE(RunCommand("ip route replace 255.255.255.255/32 dev " + link));
-    ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(rack, 1); }, 10000));
+    // Its ports still count as read from before: wait for the table and a new read.
+    ASSERT_TRUE(RunLoopUntil(
+        [&] {
+            return robin->IsReachable() && robin->m_linkState == LINK_ALIVE &&
+                   sim.Received("GetNodeStatus").size() > statusRequests &&
+                   LabAllReadBack(rack, 1);
+        },
+        15000));
     EXPECT_EQ(g_localAddresses, IPv4List{ParseIPv4(LabFrame::LOCAL)});
     ASSERT_EQ(g_updateSocket->m_broadcastTexts.size(), 1u);
     EXPECT_EQ(g_updateSocket->m_broadcastTexts[0], LabFrame::SUBNET_BROADCAST);
     EXPECT_TRUE(robin->IsReachable());
     EXPECT_FALSE(Shows(robin, UnreachableText("10.77.0.12")));
-    EXPECT_GT(sim.Received("GetNodeStatus").size(), statusRequests) << "not read again";
     EXPECT_EQ(RackNodes(rack).size(), 1u);
     EXPECT_EQ(lab.frame->GetStatusBar()->GetStatusText(0), "1 Item Detected");
 }
