@@ -8,13 +8,13 @@
 #include "app/RackPanel.h"
 #include "devices/BaseNode.h"
 #include "support/EventLoop.h"
+#include "support/NetworkNamespace.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/uiaction.h>
 
-#include <net/if.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,19 +31,6 @@ constexpr int CLICK_EVERY_MS = 100;
 // Left of the canvas, where no control is; two of them, so that no two clicks in a row
 // make a double click.
 const wxPoint EMPTY_SPOTS[] = {{5, 5}, {5, 120}};
-
-// Only the loopback and the bench's own link: never the machine's real network.
-bool InBenchNamespace()
-{
-    struct if_nameindex* interfaces = if_nameindex();
-    if (!interfaces)
-        return false;
-    bool ours = true;
-    for (struct if_nameindex* it = interfaces; it->if_index != 0; ++it)
-        ours = ours && (std::string(it->if_name) == "lo" || std::string(it->if_name) == "pdbench0");
-    if_freenameindex(interfaces);
-    return ours;
-}
 
 bool AllReadBack(rkRackPanel* rack, size_t count)
 {
@@ -128,7 +115,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: patchdesk_click_delay DEVICE-COUNT SECONDS (run by scripts/bench)\n");
         return 2;
     }
-    if (!InBenchNamespace())
+    // Only the loopback and the bench's own link: never the machine's real network.
+    if (!HoldsOnlyLoopbackAnd([](const std::string& link) { return link == "pdbench0"; }))
     {
         std::fprintf(stderr, "refusing to run outside the bench's private network namespace\n");
         return 3;

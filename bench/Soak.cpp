@@ -28,6 +28,7 @@
 #include "ports/GlobalSettingsDialog.h"
 #include "support/EventLoop.h"
 #include "support/LabRack.h"
+#include "support/NetworkNamespace.h"
 #include "support/RackNodes.h"
 #include "support/UserActions.h"
 
@@ -35,14 +36,12 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include <net/if.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -58,20 +57,6 @@ constexpr double CLICK_LIMIT_MS = 250;  // the slowest click allowed
 // Left of the canvas, where no control is; two of them, so that no two clicks in a row
 // make a double click.
 const wxPoint EMPTY_SPOTS[] = {{5, 5}, {5, 120}};
-
-// Only loopback and the soak's own links: never the machine's real network.
-bool InSoakNamespace()
-{
-    struct if_nameindex* interfaces = if_nameindex();
-    if (!interfaces)
-        return false;
-    bool ours = true;
-    for (struct if_nameindex* it = interfaces; it->if_index != 0; ++it)
-        ours = ours && (std::strcmp(it->if_name, "lo") == 0 ||
-                        std::strncmp(it->if_name, "pdsoak", 6) == 0);
-    if_freenameindex(interfaces);
-    return ours;
-}
 
 double Ms(Clock::duration duration)
 {
@@ -349,7 +334,8 @@ int main(int argc, char** argv)
                              "(run by scripts/soak)\n");
         return 2;
     }
-    if (!InSoakNamespace())
+    // Only loopback and the soak's own links: never the machine's real network.
+    if (!HoldsOnlyLoopbackAnd([](const std::string& link) { return link.rfind("pdsoak", 0) == 0; }))
     {
         std::fprintf(stderr, "refusing to run outside the soak's private network namespace\n");
         return 3;

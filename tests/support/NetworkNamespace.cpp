@@ -23,26 +23,27 @@ bool IsOwnTestLink(const std::string& name)
     return std::regex_match(name, std::regex("pdl[0-9]+x[0-9]+"));
 }
 
+} // namespace
+
 // A namespace fresh from `unshare --net` holds loopback only. Comparing with pid 1's
 // namespace cannot work here: /proc/1/ns/net is unreadable, even to root.
-bool HoldsOnlyLoopbackAndTestLinks()
+bool HoldsOnlyLoopbackAnd(const std::function<bool(const std::string&)>& isOwnLink)
 {
     struct if_nameindex* interfaces = if_nameindex();
     if (!interfaces)
         return false;
     bool onlyOurs = true;
     for (struct if_nameindex* it = interfaces; it->if_index != 0; ++it)
-        if (std::string(it->if_name) != "lo" && !IsOwnTestLink(it->if_name))
+        if (std::string(it->if_name) != "lo" && !isOwnLink(it->if_name))
             onlyOurs = false;
     if_freenameindex(interfaces);
     return onlyOurs;
 }
-} // namespace
 
 bool InPrivateNetworkNamespace()
 {
     // Decided once, before any test adds links of its own.
-    static const bool isPrivate = HoldsOnlyLoopbackAndTestLinks();
+    static const bool isPrivate = HoldsOnlyLoopbackAnd(IsOwnTestLink);
     return isPrivate;
 }
 

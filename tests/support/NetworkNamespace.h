@@ -3,12 +3,16 @@
 // namespace (scripts/test); a PeerNamespace adds a second one joined to it by a veth
 // pair, so datagrams cross a real link and carry a foreign sender address.
 
+#include <functional>
 #include <string>
 
 // True only when this process can show it sits in a private network namespace: at its
 // first call the namespace held no interface but loopback (and links of this suite).
 // Anything else, the machine's real network included, is refused.
 bool InPrivateNetworkNamespace();
+
+// True when the namespace now holds loopback and links isOwnLink accepts, nothing else.
+bool HoldsOnlyLoopbackAnd(const std::function<bool(const std::string&)>& isOwnLink);
 
 // Runs a shell command; true on exit status 0.
 bool RunCommand(const std::string& command);
