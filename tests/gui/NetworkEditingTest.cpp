@@ -225,7 +225,10 @@ TEST_F(NetworkEditing, DeviceOnAForeignSubnetIsMovedByTheLimitedBroadcast)
     rkBaseNode* egret = RackNodes(Rack())[0];
 
     // Over the veil, the network settings are the one part still in reach.
-    ASSERT_TRUE(RunLoopUntil([&] { return egret->m_ethernetPort2->m_enabled; }, 3000));
+    // Enabled from the start; the veil's paint disables the rest, so wait for that.
+    ASSERT_TRUE(RunLoopUntil(
+        [&] { return egret->m_ethernetPort2->m_enabled && !egret->m_summary->m_enabled; },
+        3000));
     EXPECT_FALSE(egret->m_dmxPorts[0]->m_enabled);
     EXPECT_FALSE(egret->m_summary->m_enabled);
     user.Click(Rack(), egret->m_dmxPorts[0]);
