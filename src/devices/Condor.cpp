@@ -18,6 +18,7 @@
 namespace
 {
 const rkModelLayout LAYOUT{"LinkRay Condor S", 3, {605, 10}, {0, {0, 0}}, {-1, {700, 100}}};
+constexpr int SMALL_PORT_COUNT = 10;
 constexpr int LARGE_PORT_COUNT = 18;
 constexpr int SFP_CAGES = 2;
 constexpr int PORT_PITCH = 45;
@@ -36,9 +37,9 @@ wxPoint SwitchPortPosition(int i, int count, int backShift)
     return {backShift + 150 + PORT_PITCH * (i - half), rkBaseNode19Inch::BACK_STRIP_Y};
 }
 
-int CarriedPortCount(int reported)
+bool IsModelPortCount(int count)
 {
-    return std::clamp(reported, 0, SwitchMsg::EntryCapacity(SwitchMsg::MODULAR));
+    return count == SMALL_PORT_COUNT || count == LARGE_PORT_COUNT;
 }
 } // namespace
 
@@ -74,6 +75,10 @@ void rkCondor::SendNodeSettings()
 
 void rkCondor::SendSwitchSettings()
 {
+    // Ports rebuilt for a new count hold defaults until the switch reports them.
+    if (!std::all_of(m_switchPorts.begin(), m_switchPorts.end(),
+                     [](const rkSwitchPort* port) { return port->m_read; }))
+        return;
     SendSwitchSettingsOf(*this, SwitchMsg::MODULAR, static_cast<uint16_t>(m_switchMode),
                          static_cast<uint8_t>(m_optionA), static_cast<uint8_t>(m_optionB));
 }
@@ -120,7 +125,8 @@ int rkCondor::DrawFrontLabel(wxGraphicsContext* gc)
 
 void rkCondor::SetSwitchPortCount(int count)
 {
-    count = CarriedPortCount(count);
+    if (!IsModelPortCount(count))
+        return;
     DeleteSwitchPorts(*this);
     AddSwitchPorts(*this, count);
     int backShift = SMALL_BACK_SHIFT;
@@ -148,9 +154,9 @@ void rkCondor::OnSwitchPollReply(const uint8_t* data, int length)
                                   TarnetPollReplyMsg::MODULAR_MIN_SIZE, fields))
         return;
     m_id = fields.deviceId;
-    // Compared after the cut, so an oversized report does not rebuild the ports each time;
-    // rebuilt ports would drop what the user holds unsent, so the count waits for the send.
-    if (CarriedPortCount(fields.portCount) != m_switchPortCount && !m_pendingChanges)
+    // Rebuilt ports would drop what the user holds unsent, so the count waits for the send.
+    if (IsModelPortCount(fields.portCount) && fields.portCount != m_switchPortCount &&
+        !HoldsSwitchPortChange())
         SetSwitchPortCount(fields.portCount);
     SendTarnet(SwitchMsg::BuildGetSwitchStatus(), m_net.ip);
     Refresh();
@@ -161,7 +167,9 @@ void rkCondor::OnSwitchStatus(const uint8_t* data, int length, bool reply)
     SwitchMsg::Fields fields;
     if (!ReadCompleteStatus(*this, data, length, SwitchMsg::MODULAR, fields))
         return;
-    if (m_firstStatus)
+    // A read-back that starts again (back from lost, a new address) reads everything again:
+    // the switch may have been reset or changed at its panel meanwhile.
+    if (m_firstStatus || m_queryStep == QUERY_STATUS)
     {
         ApplySwitchStatus(*this, fields, data, length, SwitchMsg::MODULAR);
         m_switchMode = fields.switchMode;
@@ -262,9 +270,22 @@ int rkCondor::NextWalkPort() const
     const int slot = m_queryIndex / PORTS_PER_SLOT - 1;
     if (m_queryIndex < PORTS_PER_SLOT || slot >= MODULE_SLOTS)
         return 0;
-    if (m_queryIndex % PORTS_PER_SLOT + 1 < m_moduleDmxCount[slot])
+    if (m_queryIndex % PORTS_PER_SLOT + 1 < WalkedPortCount(slot))
         return m_queryIndex + 1;
     return FirstPortOfSlot(FilledSlotFrom(slot + 1));
+}
+
+int rkCondor::WalkedPortCount(int slot) const
+{
+    // The table's 4-bit count can name ports the module does not have, which never answer.
+    const rkBaseNode* module = ModuleInSlot(slot);
+    return module ? std::min<int>(m_moduleDmxCount[slot], module->m_dmxPortCount) : 0;
+}
+
+bool rkCondor::HoldsSwitchPortChange() const
+{
+    return std::any_of(m_switchPorts.begin(), m_switchPorts.end(),
+                       [](const rkSwitchPort* port) { return port->m_changed; });
 }
 
 int rkCondor::FilledSlotFrom(int slot) const

@@ -29,7 +29,7 @@ public:
     rkDMXPort* GetDmxPort(int portNumber) override;
     int DrawFrontLabel(wxGraphicsContext* gc) override;
     // Replaces the switch ports with count new ones, front row first, the two SFP cages
-    // last; a count the settings message cannot carry is cut to what it can.
+    // last; a count that neither model has keeps the ports there are.
     virtual void SetSwitchPortCount(int count);
 
     uint8_t m_moduleDmxCount[MODULE_SLOTS] = {};
@@ -54,6 +54,9 @@ private:
     void WalkTo(int portNumber);
     // The next port number of the walk, 0 when it ends; never leaves slots 0 ... 14.
     int NextWalkPort() const;
+    // Ports of a filled slot the walk asks for: no more than its module has.
+    int WalkedPortCount(int slot) const;
+    bool HoldsSwitchPortChange() const;
     // The first slot from this one on that holds a module with ports, -1 for none.
     int FilledSlotFrom(int slot) const;
     // 0 for slot -1.

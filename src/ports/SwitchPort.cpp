@@ -20,6 +20,9 @@ namespace
 constexpr int kWidth = 40;
 constexpr int kHeight = 70;
 constexpr int kEntryMinSize = 4;  // role, speed, partner or VLAN
+constexpr int kEntryRole = 0;
+constexpr int kEntrySpeed = 1;
+constexpr int kEntryValue = 2;  // 16 bits, low byte first: partner in Trunk/Loop, else VLAN
 
 void Release(rkSwitchPort* port)
 {
@@ -28,16 +31,18 @@ void Release(rkSwitchPort* port)
     port->m_changed = true;
 }
 
-void ReleaseIfLoopedTo(const std::vector<rkSwitchPort*>& ports, int number, int count,
-                       int ownIndex)
+// Releases port number when it is still looped to the port at pairedIndex; a number left
+// over from an earlier pairing names no pair to undo.
+bool ReleaseIfLoopedTo(const std::vector<rkSwitchPort*>& ports, int number, int count,
+                       int pairedIndex)
 {
-    if (number < 1 || number > count || number - 1 == ownIndex)
-        return;
+    if (number < 1 || number > count || number - 1 == pairedIndex)
+        return false;
     rkSwitchPort* port = ports[number - 1];
-    if (port->m_role != rkSwitchPort::ROLE_LOOP || port->m_loopPartner != ownIndex + 1)
-        return;
-    std::printf("Set Old Partner to Normal\n");
+    if (port->m_role != rkSwitchPort::ROLE_LOOP || port->m_loopPartner != pairedIndex + 1)
+        return false;
     Release(port);
+    return true;
 }
 } // namespace
 
@@ -143,14 +148,18 @@ bool rkSwitchPort::ReadEntry(const uint8_t* message, int length, int portIndex, 
     if (!message || !EntryFits(length, portIndex, entrySize))
         return false;
     const uint8_t* entry = message + ENTRY_OFFSET + portIndex * entrySize;
-    m_role = entry[0];
-    // The speed byte is not reported back; the port keeps the speed it was given.
+    m_role = entry[kEntryRole];
+    if (entry[kEntrySpeed] <= SPEED_SFP)
+        m_speed = entry[kEntrySpeed];
     uint16_t value = 0;
-    ReadU16Le(entry, kEntryMinSize, 2, value);
+    ReadU16Le(entry, kEntryMinSize, kEntryValue, value);
     if (m_role == ROLE_LOOP)
         m_loopPartner = value;
     else
+    {
         m_vlan = value;
+        m_loopPartner = 0;
+    }
     m_read = true;
     return true;
 }
@@ -161,9 +170,10 @@ bool rkSwitchPort::WriteEntry(uint8_t* message, int length, int entrySize)
         return false;
     m_changed = false;
     uint8_t* entry = message + ENTRY_OFFSET + m_portIndex * entrySize;
-    entry[0] = static_cast<uint8_t>(m_role);
-    entry[1] = static_cast<uint8_t>(m_speed);
-    WriteU16Le(entry, 2, static_cast<uint16_t>(m_role == ROLE_LOOP ? m_loopPartner : m_vlan));
+    entry[kEntryRole] = static_cast<uint8_t>(m_role);
+    entry[kEntrySpeed] = static_cast<uint8_t>(m_speed);
+    const int32_t value = m_role == ROLE_LOOP ? m_loopPartner : m_vlan;
+    WriteU16Le(entry, kEntryValue, static_cast<uint16_t>(value));
     return true;
 }
 
@@ -173,47 +183,33 @@ void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
     const int count = std::min(portCount, static_cast<int>(ports.size()));
     if (ownIndex < 0 || ownIndex >= count)
         return;
-    if (newPartnerIndex < 0)
+    rkSwitchPort* own = ports[ownIndex];
+    if (own->m_role != rkSwitchPort::ROLE_LOOP || newPartnerIndex < 0)
     {
-        // Leaving the loop without a new partner frees the old one, if it still points here.
-        ReleaseIfLoopedTo(ports, oldPartner, count, ownIndex);
+        if (ReleaseIfLoopedTo(ports, oldPartner, count, ownIndex))
+            std::printf("Set Old Partner to Normal\n");
+        if (own->m_role != rkSwitchPort::ROLE_LOOP)
+            own->m_loopPartner = 0;
         return;
     }
     // A port is never its own partner.
     if (newPartnerIndex >= count || newPartnerIndex == ownIndex)
         return;
-    rkSwitchPort* own = ports[ownIndex];
     rkSwitchPort* partner = ports[newPartnerIndex];
-    if (own->m_role == rkSwitchPort::ROLE_NORMAL)
-    {
-        Release(partner);
-        return;
-    }
-    // The own port is never released: the user has just chosen its role.
-    const auto releaseOther = [&](int number) {
-        if (number >= 1 && number <= count && number - 1 != ownIndex)
-            Release(ports[number - 1]);
-    };
     if (partner->m_role == rkSwitchPort::ROLE_LOOP && partner->m_loopPartner != 0)
     {
         std::printf("Set Old Partner From Partner to Normal\n");
-        // A partner looped back to this port leaves the pair itself; the last step
-        // pairs it again while this port stays looped.
-        if (partner->m_loopPartner - 1 == ownIndex)
-            Release(partner);
-        else
-            releaseOther(partner->m_loopPartner);
+        // A partner already looped back here stays paired: the last step pairs it again.
+        if (partner->m_loopPartner - 1 != ownIndex)
+            ReleaseIfLoopedTo(ports, partner->m_loopPartner, count, newPartnerIndex);
     }
     if (oldPartner != 0 && oldPartner <= count)
     {
         std::printf("Set Old Partner to Normal\n");
-        releaseOther(oldPartner);
+        ReleaseIfLoopedTo(ports, oldPartner, count, ownIndex);
     }
-    if (own->m_role == rkSwitchPort::ROLE_LOOP)
-    {
-        std::printf("Set new Partner to Loop\n");
-        partner->m_role = rkSwitchPort::ROLE_LOOP;
-        partner->m_loopPartner = ownIndex + 1;
-        partner->m_changed = true;
-    }
+    std::printf("Set new Partner to Loop\n");
+    partner->m_role = rkSwitchPort::ROLE_LOOP;
+    partner->m_loopPartner = ownIndex + 1;
+    partner->m_changed = true;
 }

@@ -20,6 +20,14 @@ public:
         ROLE_FILTER = 3,  // reported by the device only
     };
 
+    enum SwitchPortSpeed
+    {
+        SPEED_AUTO = 0,
+        SPEED_10 = 1,
+        SPEED_100 = 2,
+        SPEED_SFP = 3,
+    };
+
     enum Connector
     {
         CONNECTOR_RJ45 = 0,
@@ -42,7 +50,8 @@ public:
     // Records a user change; sends the switch settings at once while g_autoSend is on.
     void MarkChanged();
     // Both return false and touch nothing when the entry does not lie wholly inside the
-    // message, whatever count the message claims.
+    // message, whatever count the message claims. A role other than Trunk/Loop clears the
+    // loop partner; a speed code the port does not know leaves the speed as it was.
     bool ReadEntry(const uint8_t* message, int length, int portIndex, int entrySize);
     // Clears m_changed only when the entry was written.
     bool WriteEntry(uint8_t* message, int length, int entrySize);
@@ -58,7 +67,7 @@ public:
     int32_t m_role = ROLE_NORMAL;
     int32_t m_vlan = 1;
     int32_t m_loopPartner = 0;  // 1-based partner number, 0 none; meaningful in ROLE_LOOP
-    int32_t m_speed = 0;        // 0 Auto, 1 10, 2 100, 3 SFP; never read back
+    int32_t m_speed = SPEED_AUTO;
     bool m_hasComboCage = false;
     bool m_hasVlan = true;
     bool m_hasSpeedSetting = true;
@@ -74,6 +83,7 @@ private:
 
 // Keeps loop partners consistent after port ownIndex got a new role or partner.
 // newPartnerIndex is the port's m_loopPartner - 1; oldPartner the number it had before.
-// Without a new partner (-1) only an old partner still looped to this port is released.
+// A port is released only while it is still looped to the port it was paired with. A port
+// that is not Trunk/Loop frees its old partner and keeps no partner itself.
 void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
                     const std::vector<rkSwitchPort*>& ports, int portCount);

@@ -362,3 +362,31 @@ TEST_F(SwitchEditing, ModulesAfterAnEmptySlotAreReadAndSent)
         EXPECT_TRUE(reported);
     }
 }
+
+TEST_F(SwitchEditing, AnEditOnOnePortKeepsTheSpeedAnotherPortRuns)
+{
+    DeviceSimulator sim(lab.m_peer, "model=plover ip=10.77.0.19 devid=0x1319 id=119 "
+                                     "sw4=normal:1:100\n");
+    ASSERT_TRUE(sim.ok());
+    ASSERT_TRUE(RunLoopUntil([this] { return ReadBack(NodeAt("10.77.0.19")); }, 10000));
+    rkBaseNode* plover = NodeAt("10.77.0.19");
+    g_autoSend = true;
+    Rack()->Scroll(0, plover->m_position.y);
+
+    rkSwitchPortDialog* dialog = ClickPort(plover->m_switchPorts[0]);
+    ASSERT_NE(dialog, nullptr);
+    user.Click(Rack(), dialog->m_vlanText);
+    user.Type("20");
+    ClickOk(dialog);
+    ASSERT_TRUE(RunLoopUntil([&] { return !sim.Received("SetSwitchSettings").empty(); }, 3000));
+    const Bytes sent = sim.Received("SetSwitchSettings")[0].bytes;
+    ASSERT_EQ(sent.size(), 450u);
+    EXPECT_BYTES(EntryOf(sent, 0), Entry(1, 0, 20));  // the edit: VLAN 20
+    EXPECT_BYTES(EntryOf(sent, 3), Entry(1, 2, 1));   // untouched: still 100
+
+    dialog = ClickPort(plover->m_switchPorts[3]);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->m_speedControl, nullptr);
+    EXPECT_EQ(dialog->m_speedControl->m_selection, 2);  // "100"
+    ClickOk(dialog);
+}

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -108,6 +109,15 @@ Bytes PortStatusReply(uint8_t portNumber)
     return message;
 }
 
+// Role, speed and partner or VLAN of one 8-byte entry of a modular settings message.
+Bytes ModularEntry(const Bytes& message, int portIndex)
+{
+    const size_t at = 66 + 8 * static_cast<size_t>(portIndex);
+    if (message.size() < at + 4)
+        return Bytes();
+    return Bytes(message.begin() + at, message.begin() + at + 4);
+}
+
 uint16_t OpcodeOf(const SentDatagram& datagram)
 {
     return static_cast<uint16_t>(datagram.bytes[6] << 8 | datagram.bytes[7]);
@@ -132,6 +142,15 @@ protected:
     void Receive(const Bytes& message)
     {
         node->OnTarnetMessage(message.data(), static_cast<int>(message.size()));
+    }
+
+    // The one settings message the switch sends now.
+    Bytes SendSwitchSettings()
+    {
+        sockets.Clear();
+        node->SendSwitchSettings();
+        EXPECT_EQ(sockets.tarnet.sent.size(), 1u);
+        return sockets.tarnet.sent.empty() ? Bytes() : sockets.tarnet.sent[0].bytes;
     }
 
     CapturedSockets sockets;
@@ -359,22 +378,39 @@ TEST_F(Condor, PollReplyBuildsThePortsTheSwitchReports)
     }
 }
 
-TEST_F(Condor, ANewPortCountWaitsUntilTheHeldChangesAreSent)
+TEST_F(Condor, ANewPortCountWaitsOnlyWhileAPortHoldsAChange)
 {
-    Receive(PollReply(18));
-    rkSwitchPort* port = node->m_switchPorts[3];
-    port->m_vlan = 42;
-    port->m_changed = true;
-    node->m_pendingChanges = true;
-    Receive(PollReply(10));
-    ASSERT_EQ(node->m_switchPorts.size(), 18u);
-    EXPECT_EQ(node->m_switchPorts[3], port);
-    EXPECT_EQ(port->m_vlan, 42);
-    EXPECT_TRUE(port->m_changed);
+    struct Case
+    {
+        const char* name;
+        bool portHeld;
+        size_t portsAfter;
+    };
+    const Case cases[] = {
+        {"a port change held unsent", true, 18},
+        // An auto-sent network or module-port change leaves the node pending.
+        {"the node pending without a port change", false, 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rkCondor condor(nullptr);
+        condor.OnTarnetMessage(PollReply(18).data(), 44);
+        rkSwitchPort* port = condor.m_switchPorts[3];
+        port->m_vlan = 42;
+        port->m_changed = c.portHeld;
+        condor.m_pendingChanges = true;
+        condor.OnTarnetMessage(PollReply(10).data(), 44);
+        ASSERT_EQ(condor.m_switchPorts.size(), c.portsAfter);
+        if (!c.portHeld)
+            continue;
+        EXPECT_EQ(condor.m_switchPorts[3], port);
+        EXPECT_EQ(port->m_vlan, 42);
 
-    node->m_pendingChanges = false;  // sent
-    Receive(PollReply(10));
-    EXPECT_EQ(node->m_switchPorts.size(), 10u);
+        port->m_changed = false;  // sent
+        condor.OnTarnetMessage(PollReply(10).data(), 44);
+        EXPECT_EQ(condor.m_switchPorts.size(), 10u);
+    }
 }
 
 TEST_F(Condor, BrioNetVariantNamesItself)
@@ -393,16 +429,20 @@ TEST_F(Condor, PollReplyIsAnsweredWithGetSwitchStatus)
     EXPECT_BYTES(sockets.tarnet.sent[0].bytes, GET_SWITCH_STATUS);
 }
 
-TEST_F(Condor, PortCountBeyondTheMessageIsCutAndKept)
+TEST_F(Condor, APortCountNeitherModelHasKeepsThePorts)
 {
-    Receive(PollReply(255));
-    ASSERT_EQ(node->m_switchPorts.size(), 160u);  // (1346 - 66) / 8 entries fit
+    Receive(PollReply(10));
     const rkSwitchPort* first = node->m_switchPorts[0];
-    Receive(PollReply(255));
-    EXPECT_EQ(node->m_switchPorts[0], first);  // not rebuilt by the same report
-    node->m_statusRead = true;
-    node->SendSwitchSettings();
-    EXPECT_EQ(sockets.tarnet.sent.back().bytes.size(), 1354u);
+    for (int count : {0, 9, 11, 17, 19, 160, 255})
+    {
+        SCOPED_TRACE(count);
+        Receive(PollReply(static_cast<uint8_t>(count)));
+        ASSERT_EQ(node->m_switchPorts.size(), 10u);
+        EXPECT_EQ(node->m_switchPorts[0], first);
+    }
+    rkCondor fresh(nullptr);
+    fresh.OnTarnetMessage(PollReply(255).data(), 44);
+    EXPECT_TRUE(fresh.m_switchPorts.empty());
 }
 
 TEST_F(Condor, StatusCreatesTheModuleAndWalksItsPorts)
@@ -471,6 +511,8 @@ TEST_F(Condor, WalkVisitsEveryPortOfEveryFilledSlot)
         {"slot 1 alone", {0, 4}, {32, 33, 34, 35}},
         {"slots 0 and 2", {2, 0, 3}, {16, 17, 48, 49, 50}},
         {"the last slot alone", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {240}},
+        {"a count beyond the module's eight ports", {12, 1},
+         {16, 17, 18, 19, 20, 21, 22, 23, 32}},
         {"no module", {}, {}},
     };
     for (const Case& c : cases)
@@ -498,7 +540,10 @@ TEST_F(Condor, WalkVisitsEveryPortOfEveryFilledSlot)
         for (int slot = 0; slot < rkCondor::MODULE_SLOTS; ++slot)
         {
             const rkBaseNode* module = condor.m_modules[slot];
-            for (int j = 0; module && j < condor.m_moduleDmxCount[slot]; ++j)
+            const int ports = module ? std::min<int>(condor.m_moduleDmxCount[slot],
+                                                     module->m_dmxPortCount)
+                                     : 0;
+            for (int j = 0; j < ports; ++j)
                 EXPECT_TRUE(module->m_dmxPorts[j]->m_read) << "slot " << slot << " port " << j;
         }
     }
@@ -620,6 +665,10 @@ TEST_F(Condor, PortsRebuiltForANewCountAreReadFromTheNextStatus)
     Receive(PollReply(18));
     ASSERT_EQ(node->m_switchPorts.size(), 18u);
     EXPECT_FALSE(node->m_switchPorts[0]->m_read);
+    node->m_summary->m_changed = true;  // the name changed in the node dialog
+    node->SendNodeSettings();
+    for (const SentDatagram& datagram : sockets.tarnet.sent)
+        EXPECT_NE(OpcodeOf(datagram), 0x0040) << "every port would go out Normal, Auto, VLAN 1";
 
     Bytes status = ModularStatus({}, 0x0041, 18);  // the answer to the poll reply's request
     PutText(status, 8, "Renamed");
@@ -633,16 +682,32 @@ TEST_F(Condor, PortsRebuiltForANewCountAreReadFromTheNextStatus)
     node->m_switchPorts[17]->m_vlan = 7;
     Receive(status);
     EXPECT_EQ(node->m_switchPorts[17]->m_vlan, 7);
-    sockets.Clear();
-    node->SendSwitchSettings();
-    ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
-    const Bytes& sent = sockets.tarnet.sent[0].bytes;
-    EXPECT_BYTES(Bytes(sent.begin() + 66, sent.begin() + 70),
-                 Bytes({2, 0,      // role Loop, speed Auto
-                        5, 0}));  // partner 5, low byte first
-    EXPECT_BYTES(Bytes(sent.begin() + 66 + 8 * 17, sent.begin() + 70 + 8 * 17),
-                 Bytes({1, 0,      // role Normal, speed Auto
-                        7, 0}));  // VLAN 7, low byte first
+    const Bytes sent = SendSwitchSettings();
+    EXPECT_BYTES(ModularEntry(sent, 0), Bytes({2, 0,      // role Loop, speed Auto
+                                               5, 0}));  // partner 5, low byte first
+    EXPECT_BYTES(ModularEntry(sent, 17), Bytes({1, 0,      // role Normal, speed Auto
+                                                7, 0}));  // VLAN 7, low byte first
+}
+
+TEST_F(Condor, ReadingTheSwitchAgainReadsItsOwnSettingsAgain)
+{
+    Receive(PollReply(10));
+    Receive(ModularStatus({}));
+    ASSERT_EQ(node->m_deviceName, "Stage-Left");
+    // Reset at its panel while it was lost: a new name, port 1 no longer looped.
+    Bytes reset = ModularStatus({});
+    PutText(reset, 8, "Front-Right");
+    const Bytes entry = {1, 0, 7, 0};  // Normal, Auto, VLAN 7
+    std::copy(entry.begin(), entry.end(), reset.begin() + 66);
+
+    node->StartQuery();  // as the rack does when the switch comes back or moves
+    Receive(reset);
+    EXPECT_EQ(node->m_deviceName, "Front-Right");
+    EXPECT_EQ(node->m_switchPorts[0]->GetRoleText(), "Normal");
+    const Bytes sent = SendSwitchSettings();
+    ASSERT_GE(sent.size(), 19u);
+    EXPECT_EQ(std::string(sent.begin() + 8, sent.begin() + 19), "Front-Right");
+    EXPECT_BYTES(ModularEntry(sent, 0), entry);
 }
 
 TEST_F(Condor, EveryPrefixOfAStatusChangesNothing)

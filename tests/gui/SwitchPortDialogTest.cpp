@@ -142,6 +142,16 @@ std::vector<int> Keys(const std::string& keys)
     return std::vector<int>(keys.begin(), keys.end());
 }
 
+// Role, speed and partner or VLAN bytes of a port's entry: as listed, else Normal, Auto,
+// VLAN 1.
+Bytes ExpectedEntry(const std::vector<std::pair<int, Bytes>>& entries, int portIndex)
+{
+    for (const auto& [index, bytes] : entries)
+        if (index == portIndex)
+            return bytes;
+    return {1, 0, 1, 0};
+}
+
 std::vector<std::string> Items(const rkCanvasSegementedControl* control)
 {
     std::vector<std::string> items;
@@ -444,15 +454,10 @@ TEST_F(SwitchPortDialogTest, OkSendsOneMessageWithEveryChangedPort)
         EXPECT_EQ(root.m_dialog, nullptr);
         EXPECT_EQ(root.m_focus, nullptr);
         ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
-        Bytes expected(16, 0);
         for (int i = 0; i < 8; ++i)
         {
             SCOPED_TRACE("port " + std::to_string(i + 1));
-            Bytes entry = {1, 0, 1, 0};  // Normal, Auto, VLAN 1
-            for (const auto& [index, bytes] : c.entries)
-                if (index == i)
-                    entry = bytes;
-            EXPECT_BYTES(SentEntry(i), entry);
+            EXPECT_BYTES(SentEntry(i), ExpectedEntry(c.entries, i));
             EXPECT_EQ(plover->m_switchPorts[i]->GetRoleText(), c.roleTexts[i]);
             EXPECT_FALSE(plover->m_switchPorts[i]->m_changed);
         }
@@ -482,4 +487,106 @@ TEST_F(SwitchPortDialogTest, ClosesWhenTheSwitchRebuildsItsPorts)
     condor->SetSwitchPortCount(18);
     EXPECT_EQ(root.m_dialog, nullptr);
     EXPECT_EQ(root.m_focus, nullptr);
+}
+
+namespace
+{
+// One edit in an open dialog: a role segment pressed, or keys typed into a field.
+struct Edit
+{
+    enum Kind
+    {
+        ROLE,
+        PARTNER,
+        VLAN
+    } kind;
+    int role;
+    std::string keys;
+};
+
+Edit Role(int role)
+{
+    return {Edit::ROLE, role, ""};
+}
+
+Edit Partner(const std::string& keys)  // the first key of the dialog only empties the field
+{
+    return {Edit::PARTNER, 0, keys};
+}
+
+Edit Vlan(const std::string& keys)
+{
+    return {Edit::VLAN, 0, keys};
+}
+
+// A dialog opened on one port, edited, and closed with OK.
+struct DialogVisit
+{
+    int portIndex;
+    std::vector<Edit> edits;
+};
+} // namespace
+
+// Each OK settles the pairs of every port; the last message must leave every pair the user
+// did not break in place and no port looped to one that is not looped back.
+TEST_F(SwitchPortDialogTest, OkBreaksOnlyPairsThatStillHold)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<PortSetting> before;
+        std::vector<DialogVisit> visits;
+        std::vector<std::pair<int, Bytes>> entries;  // of the last message; others Normal, VLAN 1
+    };
+    const std::vector<PortSetting> oneFive = {{0, 2, 5}, {4, 2, 1}};
+    const std::vector<PortSetting> twoPairs = {{0, 2, 5}, {4, 2, 1}, {2, 2, 7}, {6, 2, 3}};
+    const Case cases[] = {
+        {"a port left Normal keeps no partner that a later OK releases", oneFive,
+         {{0, {Role(1)}}, {4, {Role(2), Partner("56")}}, {0, {Vlan("20")}}},
+         {{0, {1, 0, 20, 0}}, {4, {2, 0, 6, 0}}, {5, {2, 0, 5, 0}}}},
+        {"a port the user disabled stays disabled", oneFive,
+         {{0, {Role(1)}}, {4, {Role(0)}}, {0, {}}},
+         {{4, {0, 0, 1, 0}}}},
+        {"a partner typed before Normal breaks only the pair the port had", twoPairs,
+         {{0, {Partner("53"), Role(1)}}},
+         {{2, {2, 0, 7, 0}}, {6, {2, 0, 3, 0}}}},
+        {"a partner typed before Disabled breaks only the pair the port had", twoPairs,
+         {{0, {Partner("53"), Role(0)}}},
+         {{0, {0, 0, 1, 0}}, {2, {2, 0, 7, 0}}, {6, {2, 0, 3, 0}}}},
+        {"pairing frees the new partner's partner only when it points back",
+         {{2, 2, 7}, {6, 2, 2}}, {{0, {Role(2), Partner("53")}}},
+         {{0, {2, 0, 3, 0}}, {2, {2, 0, 1, 0}}, {6, {2, 0, 2, 0}}}},
+    };
+    g_autoSend = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rkPlover* plover = AddSwitch<rkPlover>(c.before);
+        for (const DialogVisit& visit : c.visits)
+        {
+            rkSwitchPortDialog* dialog = Open(plover->m_switchPorts[visit.portIndex]);
+            ASSERT_NE(dialog, nullptr);
+            for (const Edit& edit : visit.edits)
+            {
+                if (edit.kind == Edit::ROLE)
+                {
+                    PressSegment(dialog->m_roleControl, edit.role);
+                    continue;
+                }
+                rkCanvasTextControl* field =
+                    edit.kind == Edit::VLAN ? dialog->m_vlanText : dialog->m_partnerText;
+                Press(field);
+                Enter(field, Keys(edit.keys), false);
+            }
+            sockets.Clear();
+            Press(dialog->m_okButton);
+            ASSERT_EQ(root.m_dialog, nullptr);
+        }
+        ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
+        for (int i = 0; i < 8; ++i)
+        {
+            SCOPED_TRACE("port " + std::to_string(i + 1));
+            EXPECT_BYTES(SentEntry(i), ExpectedEntry(c.entries, i));
+        }
+    }
 }

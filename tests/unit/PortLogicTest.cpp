@@ -194,31 +194,36 @@ TEST(SwitchPortEntry, WriteStopsAtTheMessageEnd)
     }
 }
 
-TEST(SwitchPortEntry, ReadsRoleAndPartnerOrVlan)
+TEST(SwitchPortEntry, ReadsRoleSpeedAndPartnerOrVlan)
 {
     struct
     {
         const char* name;
         uint8_t role;
+        uint8_t speedCode;
         int32_t partner;
         int32_t vlan;
+        int32_t speed;
     } const cases[] = {
-        {"loop role takes the partner", 0x02, 5, 1},
-        {"normal role takes the VLAN", 0x01, 0, 5},
-        {"filter role takes the VLAN", 0x03, 0, 5},
+        {"loop role takes the partner", 0x02, 0x02, 5, 1, 2},
+        {"normal role takes the VLAN and drops the partner", 0x01, 0x00, 0, 5, 0},
+        {"filter role takes the VLAN and drops the partner", 0x03, 0x03, 0, 5, 3},
+        {"an unknown speed code keeps the speed", 0x01, 0x04, 0, 5, 1},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         Bytes message(450, 0);
-        const uint8_t entry[] = {c.role, 0x03, 0x05, 0x00};
+        const uint8_t entry[] = {c.role, c.speedCode, 0x05, 0x00};
         std::copy(std::begin(entry), std::end(entry), message.begin() + 66 + 16);
         rkSwitchPort port(nullptr, 7);  // the index given to ReadEntry counts, not this one
+        port.m_loopPartner = 6;         // from an earlier loop
+        port.m_speed = 1;
         ASSERT_TRUE(port.ReadEntry(message.data(), 450, 1, 16));
         EXPECT_EQ(port.m_role, c.role);
         EXPECT_EQ(port.m_loopPartner, c.partner);
         EXPECT_EQ(port.m_vlan, c.vlan);
-        EXPECT_EQ(port.m_speed, 0);  // the speed is never read back
+        EXPECT_EQ(port.m_speed, c.speed);
     }
 }
 
@@ -290,10 +295,24 @@ const LoopCase kLoopCases[] = {
      {{0, {2, 3, true}}, {2, {2, 6, false}}, {5, {2, 3, false}}}, 0, 0,
      {{0, {2, 3, true}}, {2, {2, 1, true}}, {5, RELEASED}},
      "Set Old Partner From Partner to Normal\nSet new Partner to Loop\n"},
-    {"back to Normal releases the recorded partner", {{0, {1, 3, true}}, {2, {2, 1, false}}},
-     0, 0, {{0, {1, 3, true}}, {2, RELEASED}}, ""},
+    {"pairing leaves the partner's partner that is looped elsewhere",
+     {{0, {2, 3, true}}, {2, {2, 6, false}}, {5, {2, 2, false}}}, 0, 0,
+     {{0, {2, 3, true}}, {2, {2, 1, true}}, {5, {2, 2, false}}},
+     "Set Old Partner From Partner to Normal\nSet new Partner to Loop\n"},
+    {"back to Normal releases the old partner and keeps none",
+     {{0, {1, 3, true}}, {2, {2, 1, false}}}, 0, 3, {{0, {1, 0, true}}, {2, RELEASED}},
+     "Set Old Partner to Normal\n"},
+    {"back to Normal releases no port but the old partner",
+     {{0, {1, 3, true}}, {2, {2, 1, false}}}, 0, 0, {{0, {1, 0, true}}, {2, {2, 1, false}}}, ""},
+    {"back to Normal leaves an old partner looped elsewhere",
+     {{0, {1, 0, true}}, {2, {2, 7, false}}, {6, {2, 3, false}}}, 0, 3,
+     {{0, {1, 0, true}}, {2, {2, 7, false}}, {6, {2, 3, false}}}, ""},
     {"the old partner is released", {{0, {2, 3, true}}, {4, {2, 1, false}}}, 0, 5,
      {{0, {2, 3, true}}, {2, {2, 1, true}}, {4, RELEASED}},
+     "Set Old Partner to Normal\nSet new Partner to Loop\n"},
+    {"an old partner looped elsewhere stays",
+     {{0, {2, 3, true}}, {4, {2, 7, false}}, {6, {2, 5, false}}}, 0, 5,
+     {{0, {2, 3, true}}, {2, {2, 1, true}}, {4, {2, 7, false}}, {6, {2, 5, false}}},
      "Set Old Partner to Normal\nSet new Partner to Loop\n"},
     {"a partner number above the port count changes no other port",
      {{0, {2, 3, true}}, {2, {2, 12, false}}}, 0, 9, {{0, {2, 3, true}}, {2, {2, 1, true}}},
@@ -313,8 +332,8 @@ const LoopCase kLoopCases[] = {
      "Set Old Partner From Partner to Normal\nSet Old Partner to Normal\n"
      "Set new Partner to Loop\n"},
     {"disabling a looped port releases its partner, not itself",
-     {{0, {0, 3, true}}, {2, {2, 1, false}}}, 0, 0, {{0, {0, 3, true}}, {2, RELEASED}},
-     "Set Old Partner From Partner to Normal\n"},
+     {{0, {0, 3, true}}, {2, {2, 1, false}}}, 0, 3, {{0, {0, 0, true}}, {2, RELEASED}},
+     "Set Old Partner to Normal\n"},
     {"an old partner equal to the own number leaves the own port alone",
      {{0, {2, 3, true}}}, 0, 1, {{0, {2, 3, true}}, {2, {2, 1, true}}},
      "Set Old Partner to Normal\nSet new Partner to Loop\n"},
