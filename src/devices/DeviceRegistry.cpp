@@ -228,11 +228,10 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
     const ReportedNet before(net);
     net.mask = mask;
     net.ip = address;
-    if (address == 0)
-    {
-        net.dhcp = true;
+    // A device on DHCP reports address 0; one made static elsewhere reports its address.
+    net.dhcp = address == 0;
+    if (net.dhcp)
         net.ip = sender;
-    }
     FollowDevice(before, net);
     net.model = model;
     net.deviceId = deviceId;

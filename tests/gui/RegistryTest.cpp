@@ -277,7 +277,7 @@ TEST_F(Registry, UntouchedChoicesFollowTheDeviceUnsentOnesStay)
     struct Case
     {
         const char* name;
-        std::function<void(NodeNetConfig&)> userChoice;  // made and not sent
+        std::function<void(NodeNetConfig&)> userChoice;  // unsent, or read before
         uint32_t replyIp;                                // 0: the device runs DHCP
         uint32_t replyMask;
         uint32_t newIp;
@@ -299,6 +299,9 @@ TEST_F(Registry, UntouchedChoicesFollowTheDeviceUnsentOnesStay)
              net.newDhcp = false;
          },
          0, mask24, SENDER, mask24, false},
+        {"a DHCP device made static elsewhere leaves DHCP",
+         [](NodeNetConfig& net) { net.dhcp = net.newDhcp = true; }, moved, mask24, moved, mask24,
+         false},
     };
     uint16_t deviceId = 0x0100;
     for (const Case& c : cases)
@@ -316,6 +319,7 @@ TEST_F(Registry, UntouchedChoicesFollowTheDeviceUnsentOnesStay)
         const NodeNetConfig& net = node->m_net;
         EXPECT_EQ(net.ip, c.replyIp ? c.replyIp : SENDER);  // the device's own values
         EXPECT_EQ(net.mask, c.replyMask);
+        EXPECT_EQ(net.dhcp, c.replyIp == 0);
         EXPECT_EQ(FormatIPv4(net.newIp), FormatIPv4(c.newIp));
         EXPECT_EQ(FormatIPv4(net.newMask), FormatIPv4(c.newMask));
         EXPECT_EQ(net.newDhcp, c.newDhcp);
