@@ -57,7 +57,11 @@ wxSize rkDMXPort::Draw(wxGraphicsContext* gc)
     DrawTextCentred(gc, wxString::Format("%d", (m_portIndex + 1) & 0xF), m_font, number, 0,
                     kWidth, 34);
 
-    if (m_direction != DIRECTION_INPUT && m_direction != DIRECTION_OUTPUT)
+    // Unread, the port is not known to be Disabled: a quiet dash where its direction
+    // goes says it is not read yet.
+    if (!m_read)
+        DrawTextCentred(gc, "-", m_font, text, 0, kWidth, 5);
+    if (!m_read || (m_direction != DIRECTION_INPUT && m_direction != DIRECTION_OUTPUT))
         return m_size;
     // Neighbouring ports sit as close as 40 apart: each text keeps over its own connector.
     DrawTextCentred(gc, m_direction == DIRECTION_OUTPUT ? "Out" : "In", m_font, text, 0, kWidth,
