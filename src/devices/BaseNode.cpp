@@ -367,7 +367,7 @@ void rkBaseNode::SendNodeSettings()
         return;
     uint8_t message[SIZE] = {};
     WriteU16Be(message, Tarnet::OPCODE_OFFSET, Tarnet::OP_SET_NODE_SETTINGS);
-    WriteWireText(message, DEVICE_NAME, DEVICE_NAME_MAX, m_deviceName);
+    WriteWireText(message, DEVICE_NAME, DEVICE_NAME_MAX, m_deviceName, m_deviceNameBytes);
     message[LOCK] = m_locked ? 2 : 1;
     message[DISPLAY_MODE] = static_cast<uint8_t>(m_displayMode);
     message[EXTRA_SETTING_1] = static_cast<uint8_t>(m_extraSetting1);

@@ -8,6 +8,7 @@
 
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class rkDMXPort;
@@ -79,6 +80,8 @@ public:
 
     wxString m_productName;
     wxString m_deviceName;
+    // The name as the device last sent it: it goes back so while m_deviceName is unedited.
+    std::string m_deviceNameBytes;
     wxString m_statusText = "-";
     bool m_locked = false;
     int32_t m_displayMode = 0;

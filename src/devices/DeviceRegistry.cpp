@@ -141,7 +141,8 @@ namespace
 void AddNewNode(rkBaseNode& node, const uint8_t* data, int length, rkRackPanel* rack)
 {
     using namespace UpdatePollReplyMsg;
-    node.m_deviceName = ReadWireText(data, length, DEVICE_NAME, DEVICE_NAME_SIZE);
+    node.m_deviceNameBytes = ReadWireBytes(data, length, DEVICE_NAME, DEVICE_NAME_SIZE);
+    node.m_deviceName = WireTextOf(node.m_deviceNameBytes);
     node.StartQuery();
     rack->AddDevice(&node);
     node.m_net.newIp = node.m_net.ip;

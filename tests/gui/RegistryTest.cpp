@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <cstring>
 #include <functional>
 #include <typeindex>
 
@@ -347,6 +348,56 @@ TEST_F(Registry, ABadByteInADeviceTextSpoilsOnlyThatCharacter)
     const Bytes reply = ArtPollReply("LinkRay Caf\xE9 ID: 17");
     OnArtNetDatagram(reply.data(), static_cast<int>(reply.size()), SENDER, rack);
     EXPECT_EQ(node->m_id, 17);
+}
+
+// The node's and the switch's OK send the name: a name the user did not edit goes back
+// byte for byte, even where it is not valid UTF-8 and is shown with U+FFFD.
+TEST_F(Registry, AnUneditedNameGoesBackAsTheDeviceSentIt)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t model;
+        const char* read;   // name bytes in the poll reply, or the switch's status
+        const char* typed;  // the user's edit, if any
+        const char* sent;   // the name bytes of the settings message, zeros after
+    };
+    const Case cases[] = {
+        {"node, Latin-1 letter, all 17 bytes", 0x0103, "B\xFChne Stage Left2", nullptr,
+         "B\xFChne Stage Left2"},
+        {"node, edited", 0x0103, "B\xFChne", "Stage", "Stage"},
+        {"switch, Latin-1 letter", 0x0318, "Br\xFC" "cke SW", nullptr,
+         "Br\xFC" "cke SW"},
+        {"switch, edited", 0x0318, "Br\xFC" "cke", "Br\xC3\xBC" "cke",
+         "Br\xC3\xBC" "cke"},
+    };
+    uint16_t deviceId = 0x0200;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const uint32_t address = SENDER + ++deviceId;
+        const bool isSwitch = c.model == 0x0318;
+        Update(PollReply(c.model, deviceId, address, isSwitch ? "" : c.read), address);
+        rkBaseNode* node = Nodes().back();
+        // The status that makes the settings sendable; the switch's carries its name.
+        Bytes status(isSwitch ? 450 : 96, 0);
+        const Bytes head = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x80,
+                            static_cast<uint8_t>(isSwitch ? 0x41 : 0x21)};
+        std::copy(head.begin(), head.end(), status.begin());
+        if (isSwitch)
+            std::copy(c.read, c.read + std::strlen(c.read), status.begin() + 8);
+        OnTarnetDatagram(status.data(), static_cast<int>(status.size()), address, rack);
+        if (c.typed)
+            node->m_deviceName = wxString::FromUTF8(c.typed);
+        sockets.Clear();
+        node->SendNodeSettings();
+        ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
+        const Bytes& sent = sockets.tarnet.sent[0].bytes;
+        ASSERT_GE(sent.size(), 25u);
+        Bytes expected(c.sent, c.sent + std::strlen(c.sent));
+        expected.resize(17, 0);
+        EXPECT_BYTES(Bytes(sent.begin() + 8, sent.begin() + 25), expected);
+    }
 }
 
 TEST_F(Registry, AFloodOfNewIdentitiesStopsAtTheRackLimitKnownDevicesStillAnswer)
