@@ -77,6 +77,10 @@ public:
     uint32_t ReachabilityAddress() const;
     // On one of the host's subnets, so Tarnet can reach it.
     bool IsReachable() const;
+    // Reads the node again from the start, with full retries and the first pause: what
+    // was read may no longer hold, and a stalled read-back must not wait out its pause.
+    // A module is read by its host.
+    void ReadAgain();
 
     wxString m_productName;
     wxString m_deviceName;
@@ -109,6 +113,7 @@ public:
     int32_t m_portBase = 0;
     int32_t m_stalledMs = 0;  // time since the current step's retries ran out
     int32_t m_resumePauseMs = FIRST_RESUME_PAUSE_MS;
+    bool m_reachableAtLastTick = true;
 
 protected:
     // After a reply for port number p: the next port, or the Art-Net step after the last.
@@ -127,4 +132,7 @@ private:
     void DrawOverlayText(wxGraphicsContext* gc, const wxString& text,
                          const std::vector<wxRect>& textsOverVeil);
     void DrawUnreachable(wxGraphicsContext* gc);
+    // Reads a node that came within reach again; false while it is out of reach, where
+    // no request can get to it.
+    bool FollowReachability();
 };
