@@ -318,8 +318,9 @@ void rkRackPanel::OnTimer(wxTimerEvent&)
     m_lastTick += elapsed;  // a part of a millisecond counts on the next tick
     if (m_pollElapsed >= POLL_INTERVAL_MS)
     {
-        // After a stall one poll, not a burst to catch up.
-        m_pollElapsed = m_pollElapsed < 2 * POLL_INTERVAL_MS ? m_pollElapsed - POLL_INTERVAL_MS : 0;
+        // A late tick's overshoot counts towards the next second; a stall's does not, so
+        // after one there is one poll, and the next a second later.
+        m_pollElapsed = std::min(m_pollElapsed - POLL_INTERVAL_MS, HEARTBEAT_MS);
         if (g_autoPoll && g_updateSocket)
             g_updateSocket->SendPoll();
     }
