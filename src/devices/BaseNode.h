@@ -94,6 +94,7 @@ public:
     int32_t m_id = 0;
     bool m_pendingChanges = false;
     bool m_statusRead = false;  // lock and display came from the device, not defaults
+    uint64_t m_lastHeard = 0;   // the registry's count of poll replies at this node's last one
     rkBaseNode* m_host = nullptr;
     wxFont m_font;
     int32_t m_dmxPortCount;

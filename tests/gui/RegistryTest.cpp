@@ -414,17 +414,22 @@ TEST_F(Registry, AFloodOfNewIdentitiesStopsAtTheRackLimitKnownDevicesStillAnswer
     EXPECT_EQ(nodes[7]->m_aliveMs, rkBaseNode::ALIVE_MS);
 }
 
-TEST_F(Registry, AFullRackLetsAnUnreadGoneDeviceMakeWayForANewOne)
+// Read or not: a flood that filled the rack while devices were away must not keep them
+// out for good when they come back.
+TEST_F(Registry, AFullRackLetsTheLostDeviceHeardLeastRecentlyMakeWay)
 {
     for (int id = 0; id < MAX_RACK_DEVICES; ++id)
         Update(PollReply(0x0111, static_cast<uint16_t>(id), SENDER, "flood"));
     std::vector<rkBaseNode*> nodes = Nodes();
     ASSERT_EQ(nodes.size(), size_t(MAX_RACK_DEVICES));
+    Update(PollReply(0x0111, 1, SENDER, "flood"));  // heard again, later than the rest
     for (rkBaseNode* node : nodes)
+    {
+        node->m_statusRead = true;  // every one answered its read-back
         node->Tick(rkBaseNode::ALIVE_MS);
-    nodes[0]->m_statusRead = true;     // answered its read-back
-    nodes[1]->m_pendingChanges = true;  // holds the user's changes
-    nodes[3]->OnPollReply();            // still answers
+    }
+    nodes[0]->m_pendingChanges = true;  // holds the user's changes
+    Update(PollReply(0x0111, 3, SENDER, "flood"));  // still answers
 
     const auto idsOf = [](const std::vector<rkBaseNode*>& list) {
         std::vector<int> ids;
@@ -439,11 +444,39 @@ TEST_F(Registry, AFullRackLetsAnUnreadGoneDeviceMakeWayForANewOne)
     EXPECT_EQ(idsOf(Nodes()), expected);
     EXPECT_EQ(Nodes().back()->m_deviceName, "real");
 
+    expected.erase(expected.begin() + 3);  // 4: 0 holds changes, 1 was heard late, 3 answers
+    expected.push_back(5001);
+    Update(PollReply(0x0103, 5001, 0x0A4D0033, "real"), 0x0A4D0033);
+    EXPECT_EQ(idsOf(Nodes()), expected);
+
     // With none left to let go, a new identity stays out.
     for (rkBaseNode* node : Nodes())
-        node->m_statusRead = true;
-    Update(PollReply(0x0103, 5001, 0x0A4D0033, "refused"), 0x0A4D0033);
+        node->m_pendingChanges = true;
+    Update(PollReply(0x0103, 5002, 0x0A4D0034, "refused"), 0x0A4D0034);
     EXPECT_EQ(idsOf(Nodes()), expected);
+}
+
+// Devices turn lost with no datagram coming in: the heartbeat keeps the bound.
+TEST_F(Registry, UnreadGoneDevicesBeyondAHundredGoAtTheNextPollLeastRecentlyHeardFirst)
+{
+    for (int id = 0; id < 3 * MAX_UNREAD_GONE_DEVICES; ++id)
+        Update(PollReply(0x0111, static_cast<uint16_t>(id), SENDER, "made up"));
+    for (rkBaseNode* node : Nodes())
+        node->Tick(rkBaseNode::ALIVE_MS);
+    Update(PollReply(0x0111, 0, SENDER, "made up"));  // heard again: not gone
+    Nodes()[1]->m_pendingChanges = true;               // holds the user's changes
+    Nodes()[2]->m_statusRead = true;                   // answered its read-back
+
+    rack->m_pollElapsed = rkRackPanel::POLL_INTERVAL_MS;
+    wxTimerEvent tick(rack->m_timer);
+    rack->OnTimer(tick);
+    std::vector<int> expected = {0, 1, 2};
+    for (int id = 2 * MAX_UNREAD_GONE_DEVICES; id < 3 * MAX_UNREAD_GONE_DEVICES; ++id)
+        expected.push_back(id);
+    std::vector<int> ids;
+    for (const rkBaseNode* node : Nodes())
+        ids.push_back(node->m_net.deviceId);
+    EXPECT_EQ(ids, expected);
 }
 
 TEST_F(Registry, AtMostAHundredUnreadGoneDevicesStayTheOldestMakesWay)
