@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "devices/BaseNode.h"
+#include "devices/DeviceRegistry.h"
 #include "net/ArtNetSocket.h"
 #include "net/TarnetSocket.h"
 #include "net/UpdateSocket.h"
@@ -183,7 +184,8 @@ void rkRackPanel::RemoveDevice(rkCanvasControl* device)
     m_indexStale = true;
     m_root->m_children->DeleteObject(device);
     delete device;
-    OnResize();
+    // Hundreds may go at once: laid out once, before the next paint or tick.
+    LayoutSoon();
     Refresh();
 }
 
@@ -318,10 +320,12 @@ void rkRackPanel::OnTimer(wxTimerEvent&)
     m_lastTick += elapsed;  // a part of a millisecond counts on the next tick
     if (m_pollElapsed >= POLL_INTERVAL_MS)
     {
-        // After a stall one poll, not a burst to catch up.
-        m_pollElapsed = m_pollElapsed < 2 * POLL_INTERVAL_MS ? m_pollElapsed - POLL_INTERVAL_MS : 0;
+        // A late tick's overshoot counts towards the next second; a stall's does not, so
+        // after one there is one poll, and the next a second later.
+        m_pollElapsed = std::min(m_pollElapsed - POLL_INTERVAL_MS, HEARTBEAT_MS);
         if (g_autoPoll && g_updateSocket)
             g_updateSocket->SendPoll();
+        LetGoOfUnreadGoneDevices(this);
     }
     // By index: a tick may add a device, which renews the index.
     for (size_t i = 0; i < Nodes().size(); ++i)

@@ -215,6 +215,21 @@ void rkBaseNode::StartQuery()
     BeginQueryStep(QUERY_STATUS, 0);
 }
 
+void rkBaseNode::ReadAgain()
+{
+    if (!m_host)
+        StartQuery();
+}
+
+bool rkBaseNode::FollowReachability()
+{
+    const bool reachable = IsReachable();
+    if (reachable && !m_reachableAtLastTick)
+        ReadAgain();
+    m_reachableAtLastTick = reachable;
+    return reachable;
+}
+
 void rkBaseNode::BeginQueryStep(int step, int index)
 {
     m_queryStep = step;
@@ -354,9 +369,12 @@ void rkBaseNode::SendAllSettings()
 
 void rkBaseNode::SendNetworkSettings()
 {
+    const uint32_t address = m_net.ip;
     g_updateSocket->SendIpConfig(m_net);
     m_net.netChanged = false;
     m_ethernetPort2->UpdateAddressTexts();
+    if (m_net.ip != address)
+        ReadAgain();
 }
 
 void rkBaseNode::SendNodeSettings()
@@ -367,7 +385,7 @@ void rkBaseNode::SendNodeSettings()
         return;
     uint8_t message[SIZE] = {};
     WriteU16Be(message, Tarnet::OPCODE_OFFSET, Tarnet::OP_SET_NODE_SETTINGS);
-    WriteWireText(message, DEVICE_NAME, DEVICE_NAME_MAX, m_deviceName);
+    WriteWireText(message, DEVICE_NAME, DEVICE_NAME_MAX, m_deviceName, m_deviceNameBytes);
     message[LOCK] = m_locked ? 2 : 1;
     message[DISPLAY_MODE] = static_cast<uint8_t>(m_displayMode);
     message[EXTRA_SETTING_1] = static_cast<uint8_t>(m_extraSetting1);
@@ -466,6 +484,8 @@ void rkBaseNode::Tick(int elapsedMs)
             Refresh();
         }
     }
+    if (!FollowReachability())
+        return;
     if (m_queryRetries == 0)
     {
         if (m_queryStep != QUERY_IDLE)

@@ -8,6 +8,7 @@
 
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class rkDMXPort;
@@ -76,9 +77,15 @@ public:
     uint32_t ReachabilityAddress() const;
     // On one of the host's subnets, so Tarnet can reach it.
     bool IsReachable() const;
+    // Reads the node again from the start, with full retries and the first pause: what
+    // was read may no longer hold, and a stalled read-back must not wait out its pause.
+    // A module is read by its host.
+    void ReadAgain();
 
     wxString m_productName;
     wxString m_deviceName;
+    // The name as the device last sent it: it goes back so while m_deviceName is unedited.
+    std::string m_deviceNameBytes;
     wxString m_statusText = "-";
     bool m_locked = false;
     int32_t m_displayMode = 0;
@@ -87,6 +94,7 @@ public:
     int32_t m_id = 0;
     bool m_pendingChanges = false;
     bool m_statusRead = false;  // lock and display came from the device, not defaults
+    uint64_t m_lastHeard = 0;   // the registry's count of poll replies at this node's last one
     rkBaseNode* m_host = nullptr;
     wxFont m_font;
     int32_t m_dmxPortCount;
@@ -106,6 +114,7 @@ public:
     int32_t m_portBase = 0;
     int32_t m_stalledMs = 0;  // time since the current step's retries ran out
     int32_t m_resumePauseMs = FIRST_RESUME_PAUSE_MS;
+    bool m_reachableAtLastTick = true;
 
 protected:
     // After a reply for port number p: the next port, or the Art-Net step after the last.
@@ -124,4 +133,7 @@ private:
     void DrawOverlayText(wxGraphicsContext* gc, const wxString& text,
                          const std::vector<wxRect>& textsOverVeil);
     void DrawUnreachable(wxGraphicsContext* gc);
+    // Reads a node that came within reach again; false while it is out of reach, where
+    // no request can get to it.
+    bool FollowReachability();
 };

@@ -99,7 +99,7 @@ void rkCondor::OnTarnetMessage(const uint8_t* data, int length)
 void rkCondor::Tick(int elapsedMs)
 {
     rkBaseNode19Inch::Tick(elapsedMs);
-    if (m_linkState != LINK_ALIVE)
+    if (m_linkState != LINK_ALIVE || !m_reachableAtLastTick)
         return;
     m_statusElapsed += elapsedMs;
     if (m_statusElapsed >= SELF_POLL_MS)

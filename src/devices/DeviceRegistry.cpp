@@ -23,9 +23,13 @@
 #include "net/WireText.h"
 #include "ports/EthernetPort.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -48,30 +52,58 @@ bool RackHasRoom(rkRackPanel* rack)
     return rack->DeviceCount() < static_cast<size_t>(MAX_RACK_DEVICES);
 }
 
-// Gone before it answered a single read-back request, and holding nothing of the
-// user's.
-bool IsUnreadAndGone(const rkBaseNode& node)
+// Poll replies heard so far: a node's count at its last reply orders the nodes by when
+// they were last heard.
+uint64_t g_pollRepliesHeard = 0;
+
+// The lost devices that hold nothing of the user's; only the ones that never answered a
+// read-back request when unreadOnly. A module goes only with its host, and a host keeps
+// its modules.
+std::vector<rkBaseNode*> LostDevicesHoldingNothing(rkRackPanel* rack, bool unreadOnly)
 {
-    return node.m_linkState == LINK_LOST && !node.m_statusRead && !node.m_pendingChanges &&
-           !node.m_host;
+    std::unordered_set<const rkBaseNode*> hosts;
+    for (const rkBaseNode* node : rack->Nodes())
+        if (node->m_host)
+            hosts.insert(node->m_host);
+    std::vector<rkBaseNode*> lost;
+    for (rkBaseNode* node : rack->Nodes())
+        if (node->m_linkState == LINK_LOST && !node->m_pendingChanges && !node->m_host &&
+            !hosts.count(node) && !(unreadOnly && node->m_statusRead))
+            lost.push_back(node);
+    return lost;
 }
 
-// Room for a new device: the first unread and gone one in rack order makes way when the
-// rack is full or holds the most of them, so a flood of made-up identities neither keeps
-// a real device out nor grows the rack to its limit.
+bool HeardEarlier(const rkBaseNode* a, const rkBaseNode* b)
+{
+    return a->m_lastHeard < b->m_lastHeard;
+}
+
+// Unread gone devices beyond the count kept go, least recently heard first. Runs for
+// every new identity of a flood: no sorting unless some must go.
+void KeepUnreadGoneDevices(rkRackPanel* rack, size_t kept)
+{
+    std::vector<rkBaseNode*> gone = LostDevicesHoldingNothing(rack, true);
+    if (gone.size() <= kept)
+        return;
+    const auto firstKept = gone.end() - static_cast<std::ptrdiff_t>(kept);
+    std::nth_element(gone.begin(), firstKept, gone.end(), HeardEarlier);
+    for (auto it = gone.begin(); it != firstKept; ++it)
+        rack->RemoveDevice(*it);
+}
+
+// Room for a new device. It may go before answering too, so one more unread gone device
+// makes way; and when the rack is full, the lost device heard least recently, read or
+// not, so that a flood of made-up identities cannot keep a real device out for good.
 bool MakeRoom(rkRackPanel* rack)
 {
-    rkBaseNode* oldestGone = nullptr;
-    int goneCount = 0;
-    for (rkBaseNode* node : rack->Nodes())
-        if (IsUnreadAndGone(*node) && goneCount++ == 0)
-            oldestGone = node;
-    if (oldestGone && (goneCount >= MAX_UNREAD_GONE_DEVICES || !RackHasRoom(rack)))
-    {
-        rack->RemoveDevice(oldestGone);
+    KeepUnreadGoneDevices(rack, MAX_UNREAD_GONE_DEVICES - 1);
+    if (RackHasRoom(rack))
         return true;
-    }
-    return RackHasRoom(rack);
+    const std::vector<rkBaseNode*> lost = LostDevicesHoldingNothing(rack, false);
+    if (lost.empty())
+        return false;
+    rack->RemoveDevice(*std::min_element(lost.begin(), lost.end(), HeardEarlier));
+    return true;
 }
 
 rkBaseNode* FindNodeByIdentity(rkRackPanel* rack, int model, int deviceId)
@@ -79,6 +111,11 @@ rkBaseNode* FindNodeByIdentity(rkRackPanel* rack, int model, int deviceId)
     return rack->FindByIdentity(model, deviceId);
 }
 } // namespace
+
+void LetGoOfUnreadGoneDevices(rkRackPanel* rack)
+{
+    KeepUnreadGoneDevices(rack, MAX_UNREAD_GONE_DEVICES);
+}
 
 rkBaseNode* CreateNodeForModel(int model, rkCanvasControl* parent)
 {
@@ -141,7 +178,8 @@ namespace
 void AddNewNode(rkBaseNode& node, const uint8_t* data, int length, rkRackPanel* rack)
 {
     using namespace UpdatePollReplyMsg;
-    node.m_deviceName = ReadWireText(data, length, DEVICE_NAME, DEVICE_NAME_SIZE);
+    node.m_deviceNameBytes = ReadWireBytes(data, length, DEVICE_NAME, DEVICE_NAME_SIZE);
+    node.m_deviceName = WireTextOf(node.m_deviceNameBytes);
     node.StartQuery();
     rack->AddDevice(&node);
     node.m_net.newIp = node.m_net.ip;
@@ -224,15 +262,15 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
 
     const int previousState = node->m_linkState;
     node->OnPollReply();
+    node->m_lastHeard = ++g_pollRepliesHeard;
     NodeNetConfig& net = node->m_net;
     const ReportedNet before(net);
     net.mask = mask;
     net.ip = address;
-    if (address == 0)
-    {
-        net.dhcp = true;
+    // A device on DHCP reports address 0; one made static elsewhere reports its address.
+    net.dhcp = address == 0;
+    if (net.dhcp)
         net.ip = sender;
-    }
     FollowDevice(before, net);
     net.model = model;
     net.deviceId = deviceId;

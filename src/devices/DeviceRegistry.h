@@ -15,8 +15,11 @@ class rkCanvasControl;
 constexpr int MAX_RACK_DEVICES = 1000;
 // The most devices kept that went before answering a single read-back request and hold
 // no change of the user's: a flood's made-up identities, or a device seen for a moment.
-// The oldest makes way for a new device.
+// The least recently heard make way.
 constexpr int MAX_UNREAD_GONE_DEVICES = 100;
+
+// Keeps the rack within MAX_UNREAD_GONE_DEVICES; devices turn lost without a datagram.
+void LetGoOfUnreadGoneDevices(rkRackPanel* rack);
 
 void OnTarnetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);
 void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);

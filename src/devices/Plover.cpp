@@ -86,7 +86,10 @@ void rkPlover::OnSwitchPollReply(const uint8_t* data, int length)
     m_id = fields.deviceId;
     // A name the user holds unsent stays, as it does over a status.
     if (!m_summary->m_changed)
+    {
         m_deviceName = fields.deviceName;
+        m_deviceNameBytes = fields.deviceNameBytes;
+    }
     SendTarnet(SwitchMsg::BuildGetSwitchStatus(), m_net.ip);
     Refresh();
 }

@@ -37,7 +37,8 @@ bool ReadStatus(const uint8_t* data, size_t length, const Form& form, Fields& fi
         ReadU16Be(data, length, SWITCH_MODE, switchMode);
     else
         ReadU16Le(data, length, SWITCH_MODE, switchMode);
-    fields.deviceName = ReadWireText(data, length, DEVICE_NAME, DEVICE_NAME_SIZE);
+    fields.deviceNameBytes = ReadWireBytes(data, length, DEVICE_NAME, DEVICE_NAME_SIZE);
+    fields.deviceName = WireTextOf(fields.deviceNameBytes);
     fields.locked = data[LOCK] == LOCKED;
     fields.entryCount = data[ENTRY_COUNT];
     fields.displayMode = displayMode;
@@ -53,7 +54,7 @@ std::vector<uint8_t> BuildSettings(const Form& form, const Fields& fields)
     std::vector<uint8_t> message(form.size, 0);
     uint8_t* data = message.data();
     WriteU16Be(data, Tarnet::OPCODE_OFFSET, Tarnet::OP_SET_SWITCH_SETTINGS);
-    WriteWireText(data, DEVICE_NAME, DEVICE_NAME_MAX, fields.deviceName);
+    WriteWireText(data, DEVICE_NAME, DEVICE_NAME_MAX, fields.deviceName, fields.deviceNameBytes);
     data[LOCK] = fields.locked ? LOCKED : UNLOCKED;
     data[ENTRY_COUNT] = static_cast<uint8_t>(std::clamp(fields.entryCount, 0, EntryCapacity(form)));
     WriteU16Le(data, DISPLAY_MODE, fields.displayMode);
@@ -103,7 +104,8 @@ bool Read(const uint8_t* data, size_t length, size_t minimumSize, Fields& fields
     if (length < std::max(minimumSize, EIGHT_PORT_MIN_SIZE))
         return false;
     const uint8_t tensUnits = data[ID_TENS_UNITS];
-    fields.deviceName = ReadWireText(data, length, DEVICE_NAME, DEVICE_NAME_SIZE);
+    fields.deviceNameBytes = ReadWireBytes(data, length, DEVICE_NAME, DEVICE_NAME_SIZE);
+    fields.deviceName = WireTextOf(fields.deviceNameBytes);
     fields.deviceId = 100 * data[ID_HUNDREDS] + 10 * (tensUnits >> 4) + (tensUnits & 0x0F);
     fields.portCount = length > PORT_COUNT ? data[PORT_COUNT] : 0;
     return true;

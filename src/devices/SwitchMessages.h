@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace TarnetPollReplyMsg
@@ -65,6 +66,7 @@ constexpr int EntryCapacity(const Form& form)
 struct Fields
 {
     wxString deviceName;
+    std::string deviceNameBytes;  // as read; written instead while deviceName reads so
     bool locked = false;
     int entryCount = 0;
     uint16_t displayMode = 0;
@@ -104,6 +106,7 @@ namespace TarnetPollReplyMsg
 struct Fields
 {
     wxString deviceName;
+    std::string deviceNameBytes;  // as read
     int deviceId = 0;
     int portCount = 0;  // 0 when the datagram ends before it
 };

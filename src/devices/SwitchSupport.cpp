@@ -52,6 +52,7 @@ void ApplySwitchStatus(rkBaseNode& node, const SwitchMsg::Fields& fields, const 
     if (!node.m_summary->m_changed)
     {
         node.m_deviceName = fields.deviceName;
+        node.m_deviceNameBytes = fields.deviceNameBytes;
         node.m_locked = fields.locked;
         node.m_displayMode = fields.displayMode;
     }
@@ -81,6 +82,7 @@ void SendSwitchSettingsOf(rkBaseNode& node, const SwitchMsg::Form& form, uint16_
     node.m_summary->m_changed = false;
     SwitchMsg::Fields fields;
     fields.deviceName = node.m_deviceName;
+    fields.deviceNameBytes = node.m_deviceNameBytes;
     fields.locked = node.m_locked;
     fields.entryCount = static_cast<int>(node.m_switchPorts.size());
     fields.displayMode = static_cast<uint16_t>(node.m_displayMode);

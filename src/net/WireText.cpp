@@ -90,24 +90,36 @@ std::string SanitisedUtf8(const uint8_t* bytes, size_t size)
 }
 } // namespace
 
-wxString ReadWireText(const uint8_t* data, size_t length, size_t offset, size_t fieldSize)
+std::string ReadWireBytes(const uint8_t* data, size_t length, size_t offset, size_t fieldSize)
 {
     if (offset >= length)
-        return wxString();
+        return std::string();
     const size_t available = std::min(fieldSize, length - offset);
     const uint8_t* start = data + offset;
     const void* zero = std::memchr(start, 0, available);
     const size_t size = zero ? static_cast<const uint8_t*>(zero) - start : available;
-    return wxString::FromUTF8(SanitisedUtf8(start, size));
+    return std::string(start, start + size);
 }
 
-void WriteWireText(uint8_t* data, size_t offset, size_t maxBytes, const wxString& text)
+wxString WireTextOf(const std::string& bytes)
 {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    size_t size = std::min(maxBytes, utf8.length());
+    return wxString::FromUTF8(
+        SanitisedUtf8(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+wxString ReadWireText(const uint8_t* data, size_t length, size_t offset, size_t fieldSize)
+{
+    return WireTextOf(ReadWireBytes(data, length, offset, fieldSize));
+}
+
+void WriteWireText(uint8_t* data, size_t offset, size_t maxBytes, const wxString& text,
+                   const std::string& readBytes)
+{
+    const bool unedited = !readBytes.empty() && WireTextOf(readBytes) == text;
+    const std::string bytes = unedited ? readBytes : text.utf8_string();
+    size_t size = std::min(maxBytes, bytes.size());
     // Never cut a character in two: the device would read invalid text.
-    while (size > 0 && size < utf8.length() &&
-           IsContinuationByte(static_cast<uint8_t>(utf8.data()[size])))
+    while (size > 0 && size < bytes.size() && IsContinuationByte(static_cast<uint8_t>(bytes[size])))
         --size;
-    std::memcpy(data + offset, utf8.data(), size);
+    std::memcpy(data + offset, bytes.data(), size);
 }

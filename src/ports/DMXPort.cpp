@@ -16,12 +16,6 @@ namespace
 constexpr int kWidth = 40;
 constexpr int kHeight = 70;
 
-// Highest universe each protocol's code range can carry; beyond it the code would land
-// in another protocol's range.
-constexpr int kMaxArtNetUniverse = 0xFF;
-constexpr int kMaxSacnUniverse = 0xFFFF - 0x0300;
-constexpr int kMaxShowNetUniverse = 0x01FF - 255;
-
 // The five pins of an XLR connector, top-left corners of 2 x 2 ellipses.
 const wxPoint kPins[] = {{7, 48}, {11, 56}, {19, 60}, {27, 56}, {31, 48}};
 } // namespace
@@ -63,7 +57,11 @@ wxSize rkDMXPort::Draw(wxGraphicsContext* gc)
     DrawTextCentred(gc, wxString::Format("%d", (m_portIndex + 1) & 0xF), m_font, number, 0,
                     kWidth, 34);
 
-    if (m_direction != DIRECTION_INPUT && m_direction != DIRECTION_OUTPUT)
+    // Unread, the port is not known to be Disabled: a quiet dash where its direction
+    // goes says it is not read yet.
+    if (!m_read)
+        DrawTextCentred(gc, "-", m_font, text, 0, kWidth, 5);
+    if (!m_read || (m_direction != DIRECTION_INPUT && m_direction != DIRECTION_OUTPUT))
         return m_size;
     // Neighbouring ports sit as close as 40 apart: each text keeps over its own connector.
     DrawTextCentred(gc, m_direction == DIRECTION_OUTPUT ? "Out" : "In", m_font, text, 0, kWidth,
@@ -119,12 +117,12 @@ uint16_t rkDMXPort::ToUniverseCode() const
     switch (m_protocol)
     {
     case PROTOCOL_ARTNET:
-        return m_universe <= kMaxArtNetUniverse ? uint16_t(0x0200 + m_universe) : 0;
+        return m_universe <= MAX_ARTNET_UNIVERSE ? uint16_t(0x0200 + m_universe) : 0;
     case PROTOCOL_SACN:
-        return m_universe <= kMaxSacnUniverse ? uint16_t(0x0300 + m_universe) : 0;
+        return m_universe <= MAX_SACN_UNIVERSE ? uint16_t(0x0300 + m_universe) : 0;
     case PROTOCOL_SHOWNET:
         // Universe 1 is code 0x0100; universe 0 gives 0x00FF, which reads back as none.
-        return m_universe <= kMaxShowNetUniverse ? uint16_t(m_universe + 255) : 0;
+        return m_universe <= MAX_SHOWNET_UNIVERSE ? uint16_t(m_universe + 255) : 0;
     default:
         return 0;
     }

@@ -26,6 +26,12 @@ public:
         PROTOCOL_SHOWNET = 2,
     };
 
+    // Highest universe each protocol's code range can carry; beyond it the code would land
+    // in another protocol's range.
+    static constexpr int MAX_ARTNET_UNIVERSE = 0xFF;
+    static constexpr int MAX_SACN_UNIVERSE = 0xFFFF - 0x0300;
+    static constexpr int MAX_SHOWNET_UNIVERSE = 0x01FF - 255;
+
     rkDMXPort(rkBaseNode* node, int portIndex);
 
     wxSize Draw(wxGraphicsContext* gc) override;

@@ -17,7 +17,6 @@ constexpr int kHeight = 360;
 constexpr int kMargin = 20;
 constexpr int kMaxShowNetEntry = 127;
 constexpr int kMaxSacnEntry = 63999;
-constexpr int kMaxArtNetUniverse = 255;
 // A full Art-Net entry reads like "1-F"; the next key starts another.
 constexpr size_t kFullArtNetEntry = 3;
 
@@ -53,6 +52,36 @@ wxString Decimal(int value)
 wxString Nibbles(int universe)
 {
     return wxString::Format("%X-%X", (universe >> 4) & 0xF, universe & 0xF);
+}
+
+struct UniverseRange
+{
+    int low;
+    int high;
+    int fallback;  // taken by a universe outside the range
+    bool Holds(int universe) const { return universe >= low && universe <= high; }
+};
+
+// What the keys may enter for the protocol.
+UniverseRange EntryRange(int protocol)
+{
+    switch (protocol)
+    {
+    case rkDMXPort::PROTOCOL_SHOWNET: return {1, kMaxShowNetEntry, 1};
+    case rkDMXPort::PROTOCOL_SACN: return {1, kMaxSacnEntry, 1};
+    default: return {0, rkDMXPort::MAX_ARTNET_UNIVERSE, 0};
+    }
+}
+
+// What a device may report and be sent back for the protocol.
+UniverseRange HeldRange(int protocol)
+{
+    switch (protocol)
+    {
+    case rkDMXPort::PROTOCOL_SHOWNET: return {1, rkDMXPort::MAX_SHOWNET_UNIVERSE, 1};
+    case rkDMXPort::PROTOCOL_SACN: return {1, rkDMXPort::MAX_SACN_UNIVERSE, 1};
+    default: return EntryRange(protocol);
+    }
 }
 
 wxString FirstEntryText(const rkDMXPort& port)
@@ -103,8 +132,9 @@ bool rkDMXPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
         m_port->m_direction = m_directionControl->m_selection;
     else if (sender == m_protocolControl)
     {
+        const int previous = m_port->m_protocol;
         m_port->m_protocol = m_protocolControl->m_selection;
-        ApplyProtocol();
+        ApplyProtocol(previous);
     }
     else if (sender == m_keypad)
         TakeKeypadKey();
@@ -127,34 +157,22 @@ const rkCanvasControl* rkDMXPortDialog::EditedControl() const
     return m_port;
 }
 
-void rkDMXPortDialog::ApplyProtocol()
+void rkDMXPortDialog::ApplyProtocol(int previousProtocol)
 {
-    // A port read without protocol holds universe -1, which no protocol can carry.
+    const int protocol = m_port->m_protocol;
+    if (protocol == rkDMXPort::PROTOCOL_NONE)
+        return;
+    // Pressed again, the protocol keeps whatever universe the device may hold; a new one
+    // takes only what could be typed. A port read without protocol holds -1, which no
+    // protocol can carry.
+    const UniverseRange range =
+        protocol == previousProtocol ? HeldRange(protocol) : EntryRange(protocol);
     const int universe = m_port->m_universe;
-    const bool negative = universe < 0;
-    switch (m_port->m_protocol)
-    {
-    case rkDMXPort::PROTOCOL_SHOWNET:
-    {
-        const int inRange = (negative || universe > kMaxShowNetEntry) ? 1 : universe;
+    const int inRange = range.Holds(universe) ? universe : range.fallback;
+    if (protocol != rkDMXPort::PROTOCOL_ARTNET)
         SetUniverse(inRange, Decimal(inRange));
-        break;
-    }
-    case rkDMXPort::PROTOCOL_SACN:
-    {
-        const int inRange = (universe <= 0 || universe > kMaxSacnEntry) ? 1 : universe;
-        SetUniverse(inRange, Decimal(inRange));
-        break;
-    }
-    case rkDMXPort::PROTOCOL_ARTNET:
-    {
-        const int inRange = (negative || universe > kMaxArtNetUniverse) ? 0 : universe;
+    else
         SetUniverse(inRange, inRange < 16 ? wxString::Format("%X", inRange) : Nibbles(inRange));
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 bool rkDMXPortDialog::EnterUniverseKey(int key)
@@ -162,9 +180,9 @@ bool rkDMXPortDialog::EnterUniverseKey(int key)
     switch (m_port->m_protocol)
     {
     case rkDMXPort::PROTOCOL_SHOWNET:
-        return IsDecimalKey(key) && EnterShowNetDigit(key - '0');
+        return IsDecimalKey(key) && EnterDecimalDigit(key - '0', kMaxShowNetEntry);
     case rkDMXPort::PROTOCOL_SACN:
-        return IsDecimalKey(key) && EnterSacnDigit(key - '0');
+        return IsDecimalKey(key) && EnterDecimalDigit(key - '0', kMaxSacnEntry);
     case rkDMXPort::PROTOCOL_ARTNET:
         return IsHexKey(key) && EnterArtNetKey(key);
     default:
@@ -214,25 +232,16 @@ void rkDMXPortDialog::SetUniverse(int universe, const wxString& text)
     Refresh();
 }
 
-bool rkDMXPortDialog::EnterShowNetDigit(int digit)
+bool rkDMXPortDialog::EnterDecimalDigit(int digit, int maxEntry)
 {
     const long long entry = m_port->m_universe * 10LL + digit;
-    if (entry <= kMaxShowNetEntry)
-        SetUniverse(int(entry), Decimal(int(entry)));
-    else
-        SetUniverse(0, wxEmptyString);
-    return true;
-}
-
-bool rkDMXPortDialog::EnterSacnDigit(int digit)
-{
-    const long long entry = m_port->m_universe * 10LL + digit;
-    if (entry >= 1 && entry <= kMaxSacnEntry)
+    if (entry >= 1 && entry <= maxEntry)
     {
         SetUniverse(int(entry), Decimal(int(entry)));
         return true;
     }
-    // Too big: the digit starts a new number, which cannot begin with 0.
+    // Too big: the digit starts a new number, which cannot begin with 0 (ShowNet 0 would
+    // go out as no protocol at all).
     if (digit == 0)
         return false;
     SetUniverse(digit, Decimal(digit));

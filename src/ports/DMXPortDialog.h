@@ -30,8 +30,9 @@ public:
     int FilterChar(int keyCode) override;
     const rkCanvasControl* EditedControl() const override;
 
-    // Brings the universe into the range of the port's protocol; rewrites the field.
-    void ApplyProtocol();
+    // Brings the universe into the range of the port's protocol, chosen after the one
+    // given; rewrites the field.
+    void ApplyProtocol(int previousProtocol);
     // True when the character was accepted into the universe.
     bool EnterUniverseKey(int key);
     wxString Title() const;
@@ -49,7 +50,7 @@ private:
     void TakeKeypadKey();
     void Confirm();
     void SetUniverse(int universe, const wxString& text);
-    bool EnterShowNetDigit(int digit);
-    bool EnterSacnDigit(int digit);
+    // A digit appended to the entry, or starting it anew past maxEntry.
+    bool EnterDecimalDigit(int digit, int maxEntry);
     bool EnterArtNetKey(int key);
 };

@@ -6,6 +6,7 @@
 #include "ports/DMXPort.h"
 #include "support/Bytes.h"
 #include "support/CapturedSockets.h"
+#include "support/LocalSubnet.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,7 @@ protected:
     }
 
     CapturedSockets sockets;
+    LocalSubnet subnet{"10.77.0.1"};
     std::unique_ptr<rkCanvasControl> root;
     rkBaseNode* node;
 };
@@ -120,6 +122,36 @@ TEST_F(Node, RequestIsRepeatedSixTimesThenTheStepStops)
         node->Tick(50);
     EXPECT_EQ(SentOpcodes(), std::vector<uint16_t>(6, 0x0021));
     EXPECT_EQ(node->m_queryStep, QUERY_STATUS);
+}
+
+// Minutes out of reach must not leave a node waiting out a long pause once the computer
+// has an address on its subnet; meanwhile its requests would go nowhere.
+TEST_F(Node, AnUnreachableNodeIsSentNothingAndReadAgainAsSoonAsItIsInReach)
+{
+    const LocalSubnet elsewhere("10.88.0.1");
+    node->StartQuery();
+    for (int i = 0; i < 20; ++i)
+        node->Tick(50);
+    EXPECT_TRUE(sockets.tarnet.sent.empty());
+    node->m_resumePauseMs = rkBaseNode::MAX_RESUME_PAUSE_MS;
+
+    const LocalSubnet inReach("10.77.0.1");
+    node->Tick(50);
+    EXPECT_EQ(SentOpcodes(), std::vector<uint16_t>{0x0021});
+    EXPECT_EQ(node->m_queryStep, QUERY_STATUS);
+    EXPECT_EQ(node->m_queryRetries, rkBaseNode::QUERY_RETRIES - 1);
+    EXPECT_EQ(node->m_resumePauseMs, rkBaseNode::FIRST_RESUME_PAUSE_MS);
+}
+
+TEST_F(Node, ANodeTheProgramMovesIsReadAgainAtItsNewAddress)
+{
+    node->m_queryStep = QUERY_IDLE;  // read completely
+    node->m_net.newIp = 0x0A4D0032;  // 10.77.0.50
+    node->SendNetworkSettings();
+    node->Tick(50);
+    EXPECT_EQ(SentOpcodes(), std::vector<uint16_t>{0x0021});
+    ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
+    EXPECT_EQ(sockets.tarnet.sent[0].host, "10.77.0.50");
 }
 
 TEST_F(Node, PortBaseOneAsksFromPortOneAndAdvancesOnThePortNumber)

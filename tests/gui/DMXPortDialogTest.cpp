@@ -227,8 +227,8 @@ TEST_F(DMXPortDialogTest, KeypadEntries)
         {"sACN: the refused first key used up the fresh start", SACN, 7, "05", "75", 75},
         {"sACN: letters are refused", SACN, 7, "1A", "1", 1},
         {"ShowNet: digits build the number", SHOWNET, 5, "12", "12", 12},
-        {"ShowNet: 128 empties the field", SHOWNET, 5, "128", "", 0},
-        {"ShowNet: after emptying a key starts again", SHOWNET, 5, "1283", "3", 3},
+        {"ShowNet: past 127 the digit starts anew", SHOWNET, 5, "128", "8", 8},
+        {"ShowNet: a first 0 is refused and the old entry comes back", SHOWNET, 5, "0", "5", 5},
         {"ShowNet: a first letter is refused", SHOWNET, 5, "A", "5", 5},
         {"Art-Net: two keys give both nibbles", ARTNET, 5, "1F", "1-F", 0x1F},
         {"Art-Net: a third key starts a new entry", ARTNET, 5, "1F3", "3", 3},
@@ -263,7 +263,7 @@ TEST_F(DMXPortDialogTest, TypedKeysExtendTheShownNumber)
         {"sACN: too big starts anew", SACN, 7000, Keys("123"), "123", 123},
         {"sACN: letters, punctuation and delete change nothing", SACN, 7,
          {'a', ':', ' ', DELETE_KEY}, "7", 7},
-        {"ShowNet: past 127 the field empties", SHOWNET, 12, Keys("8"), "", 0},
+        {"ShowNet: past 127 the digit starts anew", SHOWNET, 12, Keys("8"), "8", 8},
         {"Art-Net: a full entry is replaced", ARTNET, 5, Keys("1F"), "1-F", 0x1F},
         {"Art-Net: lower case is refused", ARTNET, 5, Keys("f"), "0-5", 5},
         {"Art-Net: the characters between 9 and A are refused", ARTNET, 5, Keys(":@"), "0-5", 5},
@@ -313,7 +313,7 @@ TEST_F(DMXPortDialogTest, ProtocolChoiceBringsTheUniverseIntoRange)
         {"ShowNet 127 stays", SHOWNET, 127, SHOWNET, "127", 127},
         {"ShowNet 5 to Art-Net shows one digit", SHOWNET, 5, ARTNET, "5", 5},
         {"Art-Net 0x20 again shows both nibbles", ARTNET, 0x20, ARTNET, "2-0", 0x20},
-        {"sACN read as 64500 is cut back", SACN, 64500, SACN, "1", 1},
+        {"sACN read as 64500 pressed again stays", SACN, 64500, SACN, "64500", 64500},
         {"63999 into sACN stays", ARTNET, 63999, SACN, "63999", 63999},
         {"no protocol to Art-Net", NONE, -1, ARTNET, "0", 0},
         {"no protocol to sACN", NONE, -1, SACN, "1", 1},
@@ -328,6 +328,53 @@ TEST_F(DMXPortDialogTest, ProtocolChoiceBringsTheUniverseIntoRange)
         EXPECT_EQ(m_robin->m_dmxPorts[0]->m_protocol, c.chosen);
         EXPECT_EQ(m_robin->m_dmxPorts[0]->m_universe, c.inRange);
         EXPECT_EQ(dialog->m_universeText->m_text, c.text);
+    }
+}
+
+// What the port shows and the universe code it goes out with after OK: never ShowNet 0,
+// which the code turns into no protocol at all.
+TEST_F(DMXPortDialogTest, ShowNetEntryStaysWithinOneTo127AndAValidUniverseIsKept)
+{
+    constexpr int NO_PRESS = -2;
+    struct Case
+    {
+        const char* name;
+        int protocol;
+        int universe;
+        int pressed;  // protocol segment pressed before the keys
+        const char* keys;
+        const char* shown;
+        uint16_t code;
+    };
+    const Case cases[] = {
+        {"a first 0 is refused", SHOWNET, 5, NO_PRESS, "0", "N 6", 0x0104},
+        {"a first 0 then a digit", SHOWNET, 5, NO_PRESS, "07", "N 58", 0x0138},
+        {"a digit past 127 starts anew", SHOWNET, 5, NO_PRESS, "128", "N 9", 0x0107},
+        {"a 0 past 127 is refused", SHOWNET, 5, NO_PRESS, "130", "N 14", 0x010C},
+        {"the highest entry", SHOWNET, 5, NO_PRESS, "127", "N 128", 0x017E},
+        {"Art-Net 0 switched to ShowNet", ARTNET, 0, SHOWNET, "", "N 2", 0x0100},
+        {"ShowNet 200 read and pressed again", SHOWNET, 200, SHOWNET, "", "N 201", 0x01C7},
+        {"ShowNet 256 read and pressed again", SHOWNET, 256, SHOWNET, "", "N 257", 0x01FF},
+        {"sACN 64000 read and pressed again", SACN, 64000, SACN, "", "S 64000", 0xFD00},
+        {"sACN 0 read and pressed again", SACN, 0, SACN, "", "S 1", 0x0301},
+        {"sACN 200 switched to ShowNet", SACN, 200, SHOWNET, "", "N 2", 0x0100},
+    };
+    g_autoSend = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_sockets.Clear();
+        rkDMXPortDialog* dialog = OpenWith(c.protocol, c.universe);
+        ASSERT_NE(dialog, nullptr);
+        if (c.pressed != NO_PRESS)
+            PressSegment(dialog->m_protocolControl, c.pressed);
+        PressKeys(dialog, c.keys);
+        Press(dialog->m_okButton);
+        EXPECT_EQ(m_robin->m_dmxPorts[0]->GetUniverseText(), c.shown);
+        ASSERT_EQ(m_sockets.tarnet.sent.size(), 1u);
+        const Bytes& sent = m_sockets.tarnet.sent[0].bytes;
+        ASSERT_GE(sent.size(), 14u);
+        EXPECT_EQ(sent[12] << 8 | sent[13], c.code);
     }
 }
 

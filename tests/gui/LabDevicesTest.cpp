@@ -207,16 +207,15 @@ TEST_F(LabDevices, DeviceMovedToANewAddressKeepsItsNode)
     robin->SendNetworkSettings();
     EXPECT_EQ(robin->m_net.ipText, "10.77.0.50");
     lab.recorder.events.clear();
-    ASSERT_TRUE(RunLoopUntil(
-        [&] {
-            for (const RecordedNetEvent& event : lab.recorder.events)
-                if (event.id == ID_UPDATE_SOCKET && event.sender == ParseIPv4("10.77.0.50"))
-                    return true;
-            return false;
-        },
-        5000));
-    robin->StartQuery();
-    ASSERT_TRUE(RunLoopUntil([&] { return AllReadBack(1); }, 5000));
+    const auto heardFrom = [&](int socket) {
+        for (const RecordedNetEvent& event : lab.recorder.events)
+            if (event.id == socket && event.sender == ParseIPv4("10.77.0.50"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(RunLoopUntil([&] { return heardFrom(ID_UPDATE_SOCKET); }, 5000));
+    // Read again there without being asked: its status comes from the new address.
+    ASSERT_TRUE(RunLoopUntil([&] { return heardFrom(ID_TARNET_SOCKET) && AllReadBack(1); }, 5000));
     EXPECT_EQ(Nodes().size(), 1u);
     EXPECT_EQ(Nodes()[0], robin);
 }

@@ -159,8 +159,15 @@ TEST_F(NetworkEditing, SetToDefaultMovesTheDeviceWhichKeepsItsNode)
     EXPECT_EQ(robin->m_net.ipText, "2.195.212.229");
     EXPECT_EQ(robin->m_net.maskText, "255.0.0.0");
     EXPECT_FALSE(robin->m_net.netChanged);
-    // Tarnet reaches it there: its settings read back at the new address.
-    robin->StartQuery();
+    // Tarnet reaches it there: its settings are read back at the new address unasked.
+    ASSERT_TRUE(RunLoopUntil(
+        [&] {
+            for (const RecordedNetEvent& event : lab.recorder.events)
+                if (event.id == ID_TARNET_SOCKET && event.sender == ParseIPv4("2.195.212.229"))
+                    return true;
+            return false;
+        },
+        5000));
     EXPECT_NE(WaitForReadBack(), nullptr);
 }
 

@@ -23,6 +23,7 @@
 #include "ports/DMXPort.h"
 #include "ports/EthernetPort.h"
 #include "ports/SwitchPort.h"
+#include "support/LocalSubnet.h"
 #include "support/OffScreen.h"
 #include "support/TextRecordingContext.h"
 
@@ -60,35 +61,6 @@ public:
 private:
     GdkScreen* m_screen;
     double m_saved;
-};
-
-// The host's interfaces for the time of a test: one subnet, or none at all.
-class LocalSubnet
-{
-public:
-    explicit LocalSubnet(const char* address)
-        : m_addresses(g_localAddresses), m_masks(g_netmasks)
-    {
-        g_localAddresses = {ParseIPv4(address)};
-        g_netmasks = {ParseIPv4("255.255.255.0")};
-    }
-    LocalSubnet() : m_addresses(g_localAddresses), m_masks(g_netmasks)
-    {
-        g_localAddresses.clear();
-        g_netmasks.clear();
-    }
-    ~LocalSubnet()
-    {
-        g_localAddresses = m_addresses;
-        g_netmasks = m_masks;
-    }
-
-    LocalSubnet(const LocalSubnet&) = delete;
-    LocalSubnet& operator=(const LocalSubnet&) = delete;
-
-private:
-    IPv4List m_addresses;
-    IPv4List m_masks;
 };
 
 struct Model

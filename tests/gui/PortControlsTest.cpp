@@ -12,6 +12,7 @@
 #include "ports/SwitchPort.h"
 #include "support/CapturingSocket.h"
 #include "support/OffScreen.h"
+#include "support/TextRecordingContext.h"
 
 #include <gtest/gtest.h>
 #include <wx/graphics.h>
@@ -213,8 +214,8 @@ struct DMXPortLook
 TEST_F(PortControls, DMXPortStates)
 {
     const DMXPortLook looks[] = {
-        {"fresh port: connector and number only", [](rkDMXPort&) {}, Black, DarkGreyColour(),
-         DarkGreyColour(), false},
+        {"read as Disabled: connector and number only", [](rkDMXPort&) {}, Black,
+         DarkGreyColour(), DarkGreyColour(), false},
         {"output", [](rkDMXPort& p) { p.m_direction = rkDMXPort::DIRECTION_OUTPUT; }, Black,
          DarkGreyColour(), DarkGreyColour(), true},
         {"input without protocol still says In",
@@ -232,6 +233,7 @@ TEST_F(PortControls, DMXPortStates)
     {
         SCOPED_TRACE(look.name);
         rkDMXPort port(m_node, 0);
+        port.m_read = true;
         look.setup(port);
         const wxImage image = PaintControl(&port);
         EXPECT_EQ(Pixel(image, 10, 40), Rgb(look.body));
@@ -241,9 +243,34 @@ TEST_F(PortControls, DMXPortStates)
     }
 }
 
+TEST_F(PortControls, UnreadDMXPortShowsADashNotTheLookOfDisabled)
+{
+    const auto textsOf = [](rkDMXPort& port) {
+        std::vector<rkDrawnText> texts;
+        PaintOffScreen(wxSize(40, 70), [&](wxGraphicsContext* gc) {
+            rkTextRecordingContext recorder(gc, wxSize(40, 70));
+            port.Draw(&recorder);
+            texts = recorder.Texts();
+        });
+        return texts;
+    };
+    rkDMXPort port(m_node, 0);
+    const std::vector<rkDrawnText> unread = textsOf(port);
+    ASSERT_EQ(unread.size(), 2u);
+    EXPECT_EQ(unread[0].text, "1");
+    EXPECT_EQ(unread[1].text, "-");
+    EXPECT_LT(unread[1].box.GetBottom(), 30) << "above the connector, where In or Out goes";
+
+    port.m_read = true;
+    const std::vector<rkDrawnText> disabled = textsOf(port);
+    ASSERT_EQ(disabled.size(), 1u);
+    EXPECT_EQ(disabled[0].text, "1");
+}
+
 TEST_F(PortControls, ChangedDMXPortIsOutlinedAndLabelledInRed)
 {
     rkDMXPort port(m_node, 0);
+    port.m_read = true;
     port.m_direction = rkDMXPort::DIRECTION_OUTPUT;
     port.m_changed = true;
     const wxImage image = PaintControl(&port);

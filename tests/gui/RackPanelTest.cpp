@@ -219,13 +219,29 @@ TEST_F(Rack, PollsOnceASecondHoweverLateTheTicksCome)
 
 TEST_F(Rack, AfterAStallPollsOnceAndThenASecondLater)
 {
-    RestartPolling();
-    Tick(3500);
-    EXPECT_EQ(sockets.update.sent.size(), 2u) << "one poll, not three to catch up";
-    Tick(500);
-    EXPECT_EQ(sockets.update.sent.size(), 2u);
-    Tick(500);
-    EXPECT_EQ(sockets.update.sent.size(), 4u);
+    const struct
+    {
+        const char* name;
+        int beforeMs;  // heartbeats of 50 ms before the stall
+        int stallMs;
+    } cases[] = {{"three seconds", 0, 3500},
+                 {"just short of two", 950, 1000},
+                 {"one and a half", 0, 1500}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RestartPolling();
+        sockets.Clear();
+        for (int elapsed = 0; elapsed < c.beforeMs; elapsed += 50)
+            Tick(50);
+        Tick(c.stallMs);
+        EXPECT_EQ(sockets.update.sent.size(), 2u) << "one poll, not more to catch up";
+        for (int elapsed = 0; elapsed < 900; elapsed += 50)
+            Tick(50);
+        EXPECT_EQ(sockets.update.sent.size(), 2u) << "none within a second of it";
+        Tick(100);
+        EXPECT_EQ(sockets.update.sent.size(), 4u);
+    }
 }
 
 TEST_F(Rack, KeepsTheScrollPositionWhenDevicesReport)

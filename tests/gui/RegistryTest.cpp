@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <cstring>
 #include <functional>
 #include <typeindex>
 
@@ -277,7 +278,7 @@ TEST_F(Registry, UntouchedChoicesFollowTheDeviceUnsentOnesStay)
     struct Case
     {
         const char* name;
-        std::function<void(NodeNetConfig&)> userChoice;  // made and not sent
+        std::function<void(NodeNetConfig&)> userChoice;  // unsent, or read before
         uint32_t replyIp;                                // 0: the device runs DHCP
         uint32_t replyMask;
         uint32_t newIp;
@@ -299,6 +300,9 @@ TEST_F(Registry, UntouchedChoicesFollowTheDeviceUnsentOnesStay)
              net.newDhcp = false;
          },
          0, mask24, SENDER, mask24, false},
+        {"a DHCP device made static elsewhere leaves DHCP",
+         [](NodeNetConfig& net) { net.dhcp = net.newDhcp = true; }, moved, mask24, moved, mask24,
+         false},
     };
     uint16_t deviceId = 0x0100;
     for (const Case& c : cases)
@@ -316,6 +320,7 @@ TEST_F(Registry, UntouchedChoicesFollowTheDeviceUnsentOnesStay)
         const NodeNetConfig& net = node->m_net;
         EXPECT_EQ(net.ip, c.replyIp ? c.replyIp : SENDER);  // the device's own values
         EXPECT_EQ(net.mask, c.replyMask);
+        EXPECT_EQ(net.dhcp, c.replyIp == 0);
         EXPECT_EQ(FormatIPv4(net.newIp), FormatIPv4(c.newIp));
         EXPECT_EQ(FormatIPv4(net.newMask), FormatIPv4(c.newMask));
         EXPECT_EQ(net.newDhcp, c.newDhcp);
@@ -345,6 +350,56 @@ TEST_F(Registry, ABadByteInADeviceTextSpoilsOnlyThatCharacter)
     EXPECT_EQ(node->m_id, 17);
 }
 
+// The node's and the switch's OK send the name: a name the user did not edit goes back
+// byte for byte, even where it is not valid UTF-8 and is shown with U+FFFD.
+TEST_F(Registry, AnUneditedNameGoesBackAsTheDeviceSentIt)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t model;
+        const char* read;   // name bytes in the poll reply, or the switch's status
+        const char* typed;  // the user's edit, if any
+        const char* sent;   // the name bytes of the settings message, zeros after
+    };
+    const Case cases[] = {
+        {"node, Latin-1 letter, all 17 bytes", 0x0103, "B\xFChne Stage Left2", nullptr,
+         "B\xFChne Stage Left2"},
+        {"node, edited", 0x0103, "B\xFChne", "Stage", "Stage"},
+        {"switch, Latin-1 letter", 0x0318, "Br\xFC" "cke SW", nullptr,
+         "Br\xFC" "cke SW"},
+        {"switch, edited", 0x0318, "Br\xFC" "cke", "Br\xC3\xBC" "cke",
+         "Br\xC3\xBC" "cke"},
+    };
+    uint16_t deviceId = 0x0200;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const uint32_t address = SENDER + ++deviceId;
+        const bool isSwitch = c.model == 0x0318;
+        Update(PollReply(c.model, deviceId, address, isSwitch ? "" : c.read), address);
+        rkBaseNode* node = Nodes().back();
+        // The status that makes the settings sendable; the switch's carries its name.
+        Bytes status(isSwitch ? 450 : 96, 0);
+        const Bytes head = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x80,
+                            static_cast<uint8_t>(isSwitch ? 0x41 : 0x21)};
+        std::copy(head.begin(), head.end(), status.begin());
+        if (isSwitch)
+            std::copy(c.read, c.read + std::strlen(c.read), status.begin() + 8);
+        OnTarnetDatagram(status.data(), static_cast<int>(status.size()), address, rack);
+        if (c.typed)
+            node->m_deviceName = wxString::FromUTF8(c.typed);
+        sockets.Clear();
+        node->SendNodeSettings();
+        ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
+        const Bytes& sent = sockets.tarnet.sent[0].bytes;
+        ASSERT_GE(sent.size(), 25u);
+        Bytes expected(c.sent, c.sent + std::strlen(c.sent));
+        expected.resize(17, 0);
+        EXPECT_BYTES(Bytes(sent.begin() + 8, sent.begin() + 25), expected);
+    }
+}
+
 TEST_F(Registry, AFloodOfNewIdentitiesStopsAtTheRackLimitKnownDevicesStillAnswer)
 {
     for (int id = 0; id < MAX_RACK_DEVICES + 3; ++id)
@@ -359,17 +414,22 @@ TEST_F(Registry, AFloodOfNewIdentitiesStopsAtTheRackLimitKnownDevicesStillAnswer
     EXPECT_EQ(nodes[7]->m_aliveMs, rkBaseNode::ALIVE_MS);
 }
 
-TEST_F(Registry, AFullRackLetsAnUnreadGoneDeviceMakeWayForANewOne)
+// Read or not: a flood that filled the rack while devices were away must not keep them
+// out for good when they come back.
+TEST_F(Registry, AFullRackLetsTheLostDeviceHeardLeastRecentlyMakeWay)
 {
     for (int id = 0; id < MAX_RACK_DEVICES; ++id)
         Update(PollReply(0x0111, static_cast<uint16_t>(id), SENDER, "flood"));
     std::vector<rkBaseNode*> nodes = Nodes();
     ASSERT_EQ(nodes.size(), size_t(MAX_RACK_DEVICES));
+    Update(PollReply(0x0111, 1, SENDER, "flood"));  // heard again, later than the rest
     for (rkBaseNode* node : nodes)
+    {
+        node->m_statusRead = true;  // every one answered its read-back
         node->Tick(rkBaseNode::ALIVE_MS);
-    nodes[0]->m_statusRead = true;     // answered its read-back
-    nodes[1]->m_pendingChanges = true;  // holds the user's changes
-    nodes[3]->OnPollReply();            // still answers
+    }
+    nodes[0]->m_pendingChanges = true;  // holds the user's changes
+    Update(PollReply(0x0111, 3, SENDER, "flood"));  // still answers
 
     const auto idsOf = [](const std::vector<rkBaseNode*>& list) {
         std::vector<int> ids;
@@ -384,11 +444,39 @@ TEST_F(Registry, AFullRackLetsAnUnreadGoneDeviceMakeWayForANewOne)
     EXPECT_EQ(idsOf(Nodes()), expected);
     EXPECT_EQ(Nodes().back()->m_deviceName, "real");
 
+    expected.erase(expected.begin() + 3);  // 4: 0 holds changes, 1 was heard late, 3 answers
+    expected.push_back(5001);
+    Update(PollReply(0x0103, 5001, 0x0A4D0033, "real"), 0x0A4D0033);
+    EXPECT_EQ(idsOf(Nodes()), expected);
+
     // With none left to let go, a new identity stays out.
     for (rkBaseNode* node : Nodes())
-        node->m_statusRead = true;
-    Update(PollReply(0x0103, 5001, 0x0A4D0033, "refused"), 0x0A4D0033);
+        node->m_pendingChanges = true;
+    Update(PollReply(0x0103, 5002, 0x0A4D0034, "refused"), 0x0A4D0034);
     EXPECT_EQ(idsOf(Nodes()), expected);
+}
+
+// Devices turn lost with no datagram coming in: the heartbeat keeps the bound.
+TEST_F(Registry, UnreadGoneDevicesBeyondAHundredGoAtTheNextPollLeastRecentlyHeardFirst)
+{
+    for (int id = 0; id < 3 * MAX_UNREAD_GONE_DEVICES; ++id)
+        Update(PollReply(0x0111, static_cast<uint16_t>(id), SENDER, "made up"));
+    for (rkBaseNode* node : Nodes())
+        node->Tick(rkBaseNode::ALIVE_MS);
+    Update(PollReply(0x0111, 0, SENDER, "made up"));  // heard again: not gone
+    Nodes()[1]->m_pendingChanges = true;               // holds the user's changes
+    Nodes()[2]->m_statusRead = true;                   // answered its read-back
+
+    rack->m_pollElapsed = rkRackPanel::POLL_INTERVAL_MS;
+    wxTimerEvent tick(rack->m_timer);
+    rack->OnTimer(tick);
+    std::vector<int> expected = {0, 1, 2};
+    for (int id = 2 * MAX_UNREAD_GONE_DEVICES; id < 3 * MAX_UNREAD_GONE_DEVICES; ++id)
+        expected.push_back(id);
+    std::vector<int> ids;
+    for (const rkBaseNode* node : Nodes())
+        ids.push_back(node->m_net.deviceId);
+    EXPECT_EQ(ids, expected);
 }
 
 TEST_F(Registry, AtMostAHundredUnreadGoneDevicesStayTheOldestMakesWay)

@@ -16,6 +16,7 @@
 #include "ports/SwitchPort.h"
 #include "support/Bytes.h"
 #include "support/CapturedSockets.h"
+#include "support/LocalSubnet.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,7 @@ protected:
     }
 
     CapturedSockets sockets;
+    LocalSubnet subnet{"10.77.0.1"};
     std::unique_ptr<rkCanvasControl> root;
     Model* node;
 
