@@ -19,6 +19,8 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include <array>
+
 rkMainFrame* g_mainFrame = nullptr;
 ntTarnetSocket* g_tarnetSocket = nullptr;
 ntArtNetSocket* g_artNetSocket = nullptr;
@@ -45,6 +47,12 @@ wxString ItemCountText(int count)
 
 namespace
 {
+// Tarnet, Art-Net and update protocol, in that order.
+std::array<ntBaseSocket*, 3> AllSockets()
+{
+    return {g_tarnetSocket, g_artNetSocket, g_updateSocket};
+}
+
 void ShowOops(wxWindow* parent, const wxString& text)
 {
     wxMessageDialog message(parent, text, "Oops!", wxOK | wxICON_ERROR);
@@ -175,20 +183,19 @@ void rkMainFrame::OnTimer(wxTimerEvent&)
     // Which devices are in reach is drawn: a new table shows on every device at once.
     if (addresses != g_localAddresses || netmasks != g_netmasks)
         m_rackPanel->Refresh();
-    HandTablesToSockets();
-}
-
-void rkMainFrame::HandTablesToSockets()
-{
-    const IPv4List added = g_addedAddresses.Addresses();
-    for (ntBaseSocket* socket : {static_cast<ntBaseSocket*>(g_tarnetSocket),
-                                 static_cast<ntBaseSocket*>(g_artNetSocket),
-                                 static_cast<ntBaseSocket*>(g_updateSocket)})
+    for (ntBaseSocket* socket : AllSockets())
     {
         socket->m_broadcastTexts = g_broadcastTexts;
         socket->m_localAddresses = g_localAddresses;
-        socket->m_addedAddresses = added;
     }
+    HandAddedAddressesToSockets();
+}
+
+void rkMainFrame::HandAddedAddressesToSockets()
+{
+    const IPv4List added = g_addedAddresses.Addresses();
+    for (ntBaseSocket* socket : AllSockets())
+        socket->m_addedAddresses = added;
 }
 
 void rkMainFrame::LoadAddedAddresses()
@@ -197,7 +204,7 @@ void rkMainFrame::LoadAddedAddresses()
     const wxString problem = m_addressFile.Load(entries);
     g_addedAddresses.Assign(entries);
     g_addedAddresses.m_changed = [this] { OnAddedAddressesChanged(); };
-    HandTablesToSockets();
+    HandAddedAddressesToSockets();
     if (!problem.empty())
         ReportSoon("PatchDesk cannot read its list of added devices in " + m_addressFile.Path() +
                    ": " + problem +
@@ -206,7 +213,7 @@ void rkMainFrame::LoadAddedAddresses()
 
 void rkMainFrame::OnAddedAddressesChanged()
 {
-    HandTablesToSockets();
+    HandAddedAddressesToSockets();
     // Which devices are in reach is drawn.
     m_rackPanel->Refresh();
     const wxString problem = m_addressFile.Save(g_addedAddresses.Entries());

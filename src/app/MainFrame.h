@@ -48,8 +48,8 @@ private:
     void SetUp();
     bool OpenSockets();
     void MuteSockets();
-    // The interface table and the added addresses, copied into every socket.
-    void HandTablesToSockets();
+    // Copied into every socket whenever the list changes and on every tick.
+    void HandAddedAddressesToSockets();
     void LoadAddedAddresses();
     void OnAddedAddressesChanged();
     // Once the window is up: a message box would hold up the start.
