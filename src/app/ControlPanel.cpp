@@ -30,6 +30,9 @@ rkControlPanel::rkControlPanel(wxWindow* parent, wxWindowID id)
     m_root->AddChild(m_updateControl);
     m_exitButton = new rkCanvasButton(m_root, wxPoint(710, 20), wxSize(40, 20), "Exit");
     m_root->AddChild(m_exitButton);
+    m_addDevicesButton = new rkCanvasButton(m_root, wxPoint(409, 20), wxSize(110, 20),
+                                            wxString::FromUTF8("Add devices\xE2\x80\xA6"));
+    m_root->AddChild(m_addDevicesButton);
 }
 
 rkControlPanel::~rkControlPanel()
@@ -51,6 +54,8 @@ void rkControlPanel::OnControlPressed(rkCanvasControl* control)
         OpenWebSite(PATCHDESK_WEB_ADDRESS);
     else if (control == m_exitButton)
         g_mainFrame->MuteAndClose();
+    else if (control == m_addDevicesButton)
+        g_mainFrame->ShowAddDevices();
 }
 
 void rkControlPanel::OnResize()
@@ -62,6 +67,8 @@ void rkControlPanel::OnResize()
     m_exitButton->SetPosition(wxPoint(exitX, top));
     const int updateX = static_cast<int>(exitX - (10 * s + m_updateControl->m_size.x));
     m_updateControl->SetPosition(wxPoint(updateX, top));
+    const int addX = static_cast<int>(updateX - (10 * s + m_addDevicesButton->m_size.x));
+    m_addDevicesButton->SetPosition(wxPoint(addX, top));
 }
 
 void rkControlPanel::OpenWebSite(const wxString& address)

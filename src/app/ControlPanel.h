@@ -1,8 +1,9 @@
 #pragma once
 // The strip of global commands at the top of the main window: the maker's logo, the
-// automatic scan and update switches with their one-shot buttons, and "Exit".
+// automatic scan and update switches with their one-shot buttons, "Add devices…" and
+// "Exit".
 //
-// Ownership: the four controls are children of m_root, which this panel deletes.
+// Ownership: the five controls are children of m_root, which this panel deletes.
 // Coordinates: canvas units at the base panel's scale 1.0 and offset (0,0).
 
 #include "common/BaseCanvasPanel.h"
@@ -19,13 +20,15 @@ public:
 
     // Acts on the pressed leaf: a switch (already toggled) or a button.
     void OnControlPressed(rkCanvasControl* control) override;
-    // Keeps "Exit" at the right edge and the update control to its left.
+    // Keeps "Exit" at the right edge, the update control to its left and "Add devices…"
+    // to the left of that.
     void OnResize() override;
 
     rkCanvasSwitchAndButton* m_scanControl = nullptr;
     rkCanvasSwitchAndButton* m_updateControl = nullptr;
     rkCanvasBitmapButton* m_logoButton = nullptr;
     rkCanvasButton* m_exitButton = nullptr;
+    rkCanvasButton* m_addDevicesButton = nullptr;
 
 protected:
     // The logo's way out to the desktop, with the maker's web address (a build setting);

@@ -11,6 +11,7 @@ class rkMainFrame;
 class ntTarnetSocket;
 class ntArtNetSocket;
 class rkUpdateSocket;
+class AddressList;
 
 extern rkMainFrame* g_mainFrame;
 extern ntTarnetSocket* g_tarnetSocket;
@@ -38,3 +39,6 @@ extern wxArrayString g_broadcastTexts;
 extern IPv4List g_broadcastAddresses;
 extern IPv4List g_netmasks;
 extern IPv4List g_localAddresses;
+
+// Addresses the user added for devices no broadcast reaches; kept by the main window.
+extern AddressList g_addedAddresses;

@@ -1,9 +1,11 @@
 #include "app/MainFrame.h"
 
+#include "app/AddDevicesDialog.h"
 #include "app/ControlPanel.h"
 #include "app/Globals.h"
 #include "app/InterfaceTable.h"
 #include "app/RackPanel.h"
+#include "common/AddressList.h"
 #include "common/Colours.h"
 #include "common/Pictures.h"
 #include "devices/DeviceRegistry.h"
@@ -17,6 +19,8 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include <array>
+
 rkMainFrame* g_mainFrame = nullptr;
 ntTarnetSocket* g_tarnetSocket = nullptr;
 ntArtNetSocket* g_artNetSocket = nullptr;
@@ -24,6 +28,7 @@ rkUpdateSocket* g_updateSocket = nullptr;
 float g_uiScale = 1.0f;
 bool g_autoSend = true;
 bool g_autoPoll = true;
+AddressList g_addedAddresses;
 
 wxBEGIN_EVENT_TABLE(rkMainFrame, wxFrame)
     EVT_MENU(wxID_EXIT, rkMainFrame::OnQuit)
@@ -42,6 +47,12 @@ wxString ItemCountText(int count)
 
 namespace
 {
+// Tarnet, Art-Net and update protocol, in that order.
+std::array<ntBaseSocket*, 3> AllSockets()
+{
+    return {g_tarnetSocket, g_artNetSocket, g_updateSocket};
+}
+
 void ShowOops(wxWindow* parent, const wxString& text)
 {
     wxMessageDialog message(parent, text, "Oops!", wxOK | wxICON_ERROR);
@@ -52,7 +63,7 @@ void ShowOops(wxWindow* parent, const wxString& text)
 rkMainFrame::rkMainFrame(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
               "frame"),
-      m_timer(this, ID_TIMER)
+      m_timer(this, ID_TIMER), m_addressFile(rkAddressListFile::UserFilePath())
 {
     if (m_instanceLock.HeldElsewhere())
     {
@@ -99,6 +110,7 @@ void rkMainFrame::SetUp()
     SetStatusText(ItemCountText(0), 0);
     m_timer.Start(1000, wxTIMER_CONTINUOUS);
     g_mainFrame = this;
+    LoadAddedAddresses();
 }
 
 rkMainFrame::~rkMainFrame()
@@ -114,6 +126,8 @@ rkMainFrame::~rkMainFrame()
     g_tarnetSocket = nullptr;
     g_artNetSocket = nullptr;
     g_updateSocket = nullptr;
+    g_addedAddresses.m_changed = nullptr;
+    g_addedAddresses.Assign({});
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
 }
@@ -169,13 +183,59 @@ void rkMainFrame::OnTimer(wxTimerEvent&)
     // Which devices are in reach is drawn: a new table shows on every device at once.
     if (addresses != g_localAddresses || netmasks != g_netmasks)
         m_rackPanel->Refresh();
-    for (ntBaseSocket* socket : {static_cast<ntBaseSocket*>(g_tarnetSocket),
-                                 static_cast<ntBaseSocket*>(g_artNetSocket),
-                                 static_cast<ntBaseSocket*>(g_updateSocket)})
+    for (ntBaseSocket* socket : AllSockets())
     {
         socket->m_broadcastTexts = g_broadcastTexts;
         socket->m_localAddresses = g_localAddresses;
     }
+    HandAddedAddressesToSockets();
+}
+
+void rkMainFrame::HandAddedAddressesToSockets()
+{
+    const IPv4List added = g_addedAddresses.Addresses();
+    for (ntBaseSocket* socket : AllSockets())
+        socket->m_addedAddresses = added;
+}
+
+void rkMainFrame::LoadAddedAddresses()
+{
+    std::vector<AddressRange> entries;
+    const wxString problem = m_addressFile.Load(entries);
+    g_addedAddresses.Assign(entries);
+    g_addedAddresses.m_changed = [this] { OnAddedAddressesChanged(); };
+    HandAddedAddressesToSockets();
+    if (!problem.empty())
+        ReportSoon("PatchDesk cannot read its list of added devices in " + m_addressFile.Path() +
+                   ": " + problem +
+                   "\n\nIt starts without the list and writes a new one when you change the list.");
+}
+
+void rkMainFrame::OnAddedAddressesChanged()
+{
+    HandAddedAddressesToSockets();
+    // Which devices are in reach is drawn.
+    m_rackPanel->Refresh();
+    const wxString problem = m_addressFile.Save(g_addedAddresses.Entries());
+    if (problem.empty() || m_saveFailureReported)
+        return;
+    m_saveFailureReported = true;
+    ReportSoon("PatchDesk cannot save its list of added devices in " + m_addressFile.Path() +
+               ": " + problem + "\n\nThe list holds until PatchDesk ends.");
+}
+
+void rkMainFrame::ReportSoon(const wxString& text)
+{
+    CallAfter([this, text] {
+        wxMessageDialog message(this, text, "Added devices", wxOK | wxICON_WARNING);
+        message.ShowModal();
+    });
+}
+
+void rkMainFrame::ShowAddDevices()
+{
+    rkAddDevicesDialog dialog(this, g_addedAddresses);
+    dialog.ShowModal();
 }
 
 void rkMainFrame::OnTarnetEvent(ntBaseNetEvent& event)

@@ -1,8 +1,10 @@
 #pragma once
 // The one main window. Owns the three sockets (deleted in the destructor) and, as
-// child windows, the control panel above the rack panel. A window that finds another
+// child windows, the control panel above the rack panel. It reads the added device
+// addresses at start and saves them whenever they change. A window that finds another
 // PatchDesk running sets up nothing: it says so and closes, which ends the program.
 
+#include "app/AddressListFile.h"
 #include "app/InstanceLock.h"
 
 #include <wx/frame.h>
@@ -29,6 +31,8 @@ public:
     rkRackPanel* GetRackPanel() const { return m_rackPanel; }
     void UpdateItemCount();
     void MuteAndClose();
+    // The "Add devices" dialog over the added addresses, modal.
+    void ShowAddDevices();
 
     void OnQuit(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -44,8 +48,16 @@ private:
     void SetUp();
     bool OpenSockets();
     void MuteSockets();
+    // Copied into every socket whenever the list changes and on every tick.
+    void HandAddedAddressesToSockets();
+    void LoadAddedAddresses();
+    void OnAddedAddressesChanged();
+    // Once the window is up: a message box would hold up the start.
+    void ReportSoon(const wxString& text);
 
     rkInstanceLock m_instanceLock;
+    rkAddressListFile m_addressFile;
+    bool m_saveFailureReported = false;
     bool m_itemCountPending = false;
 
     wxDECLARE_EVENT_TABLE();

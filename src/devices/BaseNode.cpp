@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "app/RackPanel.h"
+#include "common/AddressList.h"
 #include "common/CanvasText.h"
 #include "common/Colours.h"
 #include "common/Pictures.h"
@@ -140,7 +141,10 @@ wxSize rkBaseNode::DrawChildren(wxGraphicsContext* gc)
 
 bool rkBaseNode::IsReachable() const
 {
-    return IsInLocalSubnet(ReachabilityAddress(), g_localAddresses, g_netmasks);
+    // An added address is reached through a router, on no subnet of ours.
+    const uint32_t address = ReachabilityAddress();
+    return IsInLocalSubnet(address, g_localAddresses, g_netmasks) ||
+           g_addedAddresses.Contains(address);
 }
 
 void rkBaseNode::EnableChildren(bool networkSettingsOnly)
@@ -370,7 +374,11 @@ void rkBaseNode::SendAllSettings()
 void rkBaseNode::SendNetworkSettings()
 {
     const uint32_t address = m_net.ip;
+    const bool added = g_addedAddresses.Contains(m_net.ip);
     g_updateSocket->SendIpConfig(m_net);
+    // Polled only at its added address, a device moved elsewhere would be lost.
+    if (added && !m_net.dhcp)
+        g_addedAddresses.AddAddress(m_net.ip);
     m_net.netChanged = false;
     m_ethernetPort2->UpdateAddressTexts();
     if (m_net.ip != address)

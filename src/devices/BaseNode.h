@@ -72,10 +72,11 @@ public:
     virtual void OnPollReply();
 
     // Sends the IP configuration and commits the user's values; leaves m_pendingChanges.
+    // A device at an added address has its new address added too.
     void SendNetworkSettings();
     // The address that decides reachability: the host's for a module.
     uint32_t ReachabilityAddress() const;
-    // On one of the host's subnets, so Tarnet can reach it.
+    // On one of the host's subnets or at an added address, so Tarnet can reach it.
     bool IsReachable() const;
     // Reads the node again from the start, with full retries and the first pause: what
     // was read may no longer hold, and a stalled read-back must not wait out its pause.

@@ -38,7 +38,11 @@ void ntArtNetSocket::SendArtPoll(uint32_t address)
     poll[ArtNet::POLL_FLAGS_OFFSET] = ArtNet::POLL_FLAGS;
     poll[ArtNet::POLL_DIAG_PRIORITY_OFFSET] = 0;
     if (address != 0)
+    {
         SendToAddress(poll, sizeof(poll), address);
-    else
-        SendToAll(poll, sizeof(poll), wxArrayString(m_broadcastTexts));
+        return;
+    }
+    SendToAll(poll, sizeof(poll), wxArrayString(m_broadcastTexts));
+    for (uint32_t added : m_addedAddresses)
+        SendToAddress(poll, sizeof(poll), added);
 }

@@ -31,6 +31,6 @@ public:
     void FillHeader(uint8_t* data) override;
     // The OpCode, or 0 when the datagram does not start with the Art-Net ID.
     static uint16_t CheckHeader(const uint8_t* data, int length);
-    // To one address, or to every broadcast address when it is 0.
+    // To one address, or when it is 0 to every broadcast address and every added one.
     void SendArtPoll(uint32_t address);
 };

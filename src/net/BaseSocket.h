@@ -71,6 +71,8 @@ public:
     bool m_socketLayerStarted = false;
     IPv4List m_localAddresses;
     wxArrayString m_broadcastTexts;
+    // The user's added device addresses, ascending, each once: polled by unicast.
+    IPv4List m_addedAddresses;
 
 private:
     // Reads up to a batch of waiting datagrams; false when none waits.

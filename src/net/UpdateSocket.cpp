@@ -3,6 +3,7 @@
 #include "net/ByteOrder.h"
 #include "net/NodeNetConfig.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace UpdateProtocol
@@ -67,6 +68,9 @@ void rkUpdateSocket::SendPoll()
     SendToAddress(poll.bytes, sizeof(poll.bytes), LIMITED_BROADCAST);
     SendToAddress(poll.bytes, sizeof(poll.bytes), LIMITED_BROADCAST);
     SendToAll(poll.bytes, sizeof(poll.bytes), wxArrayString(m_broadcastTexts));
+    // Devices behind a router hear no broadcast.
+    for (uint32_t address : m_addedAddresses)
+        SendToAddress(poll.bytes, sizeof(poll.bytes), address);
 }
 
 void rkUpdateSocket::SendPollTo(uint32_t address)
@@ -83,6 +87,9 @@ void rkUpdateSocket::SendIpConfig(NodeNetConfig& config)
     // A device on none of our subnets drops those, but it heard the poll at the limited
     // broadcast and is drawn unreachable: this is the one way to move it to a good address.
     SendToAddress(message, sizeof(message), LIMITED_BROADCAST);
+    // One behind a router hears neither: it gets them at the address it answers from.
+    if (std::binary_search(m_addedAddresses.begin(), m_addedAddresses.end(), config.ip))
+        SendToAddress(message, sizeof(message), config.ip);
     config.ip = config.newIp;
     config.mask = config.newMask;
     config.dhcp = config.newDhcp;

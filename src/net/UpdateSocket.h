@@ -40,9 +40,10 @@ public:
     void FillHeader(uint8_t* data) override;
     // The opcode, or 0 when the frame is not the update protocol's.
     static uint16_t CheckHeader(const uint8_t* data, int length);
+    // Broadcasts the poll, then sends it to every added address.
     void SendPoll();
     void SendPollTo(uint32_t address);
-    // Broadcasts the new settings to every subnet and to 255.255.255.255, then takes
-    // them as current.
+    // Broadcasts the new settings to every subnet and to 255.255.255.255, and sends them
+    // to the device's address when that is an added one, then takes them as current.
     void SendIpConfig(NodeNetConfig& config);
 };

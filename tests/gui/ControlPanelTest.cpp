@@ -87,14 +87,15 @@ protected:
 };
 } // namespace
 
-TEST_F(ControlPanel, HoldsItsFourControlsAndKeepsExitAtTheRightEdge)
+TEST_F(ControlPanel, HoldsItsFiveControlsAndKeepsExitAtTheRightEdge)
 {
     EXPECT_EQ(panel->m_title, "Control");
     EXPECT_EQ(panel->GetMinSize(), wxSize(800, 60));
     EXPECT_EQ(panel->m_scale, 1.0);
     EXPECT_EQ(panel->m_offset, wxPoint(0, 0));
     const std::vector<rkCanvasControl*> expected = {panel->m_logoButton, panel->m_scanControl,
-                                                    panel->m_updateControl, panel->m_exitButton};
+                                                    panel->m_updateControl, panel->m_exitButton,
+                                                    panel->m_addDevicesButton};
     EXPECT_EQ(std::vector<rkCanvasControl*>(panel->m_root->m_children->begin(),
                                             panel->m_root->m_children->end()),
               expected);
@@ -118,6 +119,10 @@ TEST_F(ControlPanel, HoldsItsFourControlsAndKeepsExitAtTheRightEdge)
     rkCanvasSwitchAndButton* update = panel->m_updateControl;
     EXPECT_EQ(update->m_position.y, 20);
     EXPECT_EQ(update->m_position.x + update->m_size.x, 940 - 10);
+    rkCanvasButton* addDevices = panel->m_addDevicesButton;
+    EXPECT_EQ(addDevices->m_label, wxString::FromUTF8("Add devices\xE2\x80\xA6"));
+    EXPECT_EQ(addDevices->m_position.x + addDevices->m_size.x, update->m_position.x - 10);
+    EXPECT_EQ(addDevices->m_position.y, 20);
     EXPECT_EQ(panel->m_logoButton->m_position, wxPoint(7, 7));
     EXPECT_EQ(panel->m_scanControl->m_position, wxPoint(110, 20));
 }

@@ -73,11 +73,7 @@ protected:
 
     void ClickSegment(rkCanvasSegementedControl* control, int index)
     {
-        const wxPoint centre = UserActions::ClientPointOf(rack, control);
-        const wxPoint corner = centre - wxPoint(control->m_size.x / 2, control->m_size.y / 2);
-        const wxRect segment = control->SegmentRect(index);
-        user.ClickAt(rack, corner + segment.GetPosition() +
-                               wxPoint(segment.width / 2, segment.height / 2));
+        user.ClickSegment(rack, control, index);
     }
 
     void ClickKeys(rkDMXPortDialog* dialog, const char* keys)

@@ -11,6 +11,7 @@
 #include "support/EventLoop.h"
 #include "support/LabFrame.h"
 #include "support/LabRack.h"
+#include "support/OwnMainFrame.h"
 #include "support/RackNodes.h"
 
 #include <gtest/gtest.h>
@@ -31,28 +32,6 @@ wxString UnreachableText(const char* address)
 {
     return wxString("Cannot reach this device (IP ") + address + "). Please check your IP settings!";
 }
-
-// The main window on whatever links the test made, closed at the end.
-class OwnFrame
-{
-public:
-    OwnFrame() : frame(new rkMainFrame("PatchDesk under test")) { frame->Show(true); }
-    ~OwnFrame()
-    {
-        if (!wxTopLevelWindows.Find(frame))
-            return;
-        const wxWindow* watched = frame;
-        frame->Destroy();
-        RunLoopUntil([watched] { return !wxTopLevelWindows.Find(watched); }, 3000);
-    }
-    OwnFrame(const OwnFrame&) = delete;
-    OwnFrame& operator=(const OwnFrame&) = delete;
-
-    std::vector<rkBaseNode*> Nodes() { return RackNodes(frame->GetRackPanel()); }
-    wxString StatusLine() { return frame->GetStatusBar()->GetStatusText(0); }
-
-    rkMainFrame* frame;
-};
 } // namespace
 
 TEST(HostFaults, AnInterfaceThatGoesAndComesBackTakesItsDevicesAwayAndBack)
@@ -97,7 +76,7 @@ TEST(HostFaults, AnInterfaceThatGoesAndComesBackTakesItsDevicesAwayAndBack)
 
 TEST(HostFaults, WithOnlyLoopbackItWaitsAndFindsDevicesOnceALinkComes)
 {
-    OwnFrame own;
+    OwnMainFrame own;
     // Two refreshes of the interface table and two polls with nowhere to go.
     RunLoopFor(2200);
     ASSERT_TRUE(wxTopLevelWindows.Find(own.frame));
@@ -129,7 +108,7 @@ TEST(HostFaults, OfElevenInterfacesTheFirstTenAreUsedAndADeviceOnTheLastIsUnreac
     DeviceSimulator first(*links.front(), "model=robin ip=10.60.1.12 devid=0x0112\n");
     DeviceSimulator last(*links.back(), "model=egret ip=10.60.11.12 devid=0x0B12\n");
     ASSERT_TRUE(first.ok() && last.ok());
-    OwnFrame own;
+    OwnMainFrame own;
     rkRackPanel* rack = own.frame->GetRackPanel();
     ASSERT_TRUE(RunLoopUntil(
         [&] { return own.Nodes().size() == 2 && LabNodeAt(rack, "10.60.1.12") &&

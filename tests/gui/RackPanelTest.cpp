@@ -28,7 +28,13 @@ protected:
         frame->SetClientSize(1000, 400);
         rack->SetSize(frame->GetClientSize());
     }
-    ~Rack() override { frame->Destroy(); }
+    ~Rack() override
+    {
+        // Deleted only when the loop next idles: hidden, it takes no paint meant for a test
+        // that is gone (a later test's window may uncover it first).
+        frame->Hide();
+        frame->Destroy();
+    }
 
     // As at start: the first poll a second from now.
     void RestartPolling()

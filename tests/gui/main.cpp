@@ -1,6 +1,7 @@
 // Entry of the GUI suite: a real wxApp under Xvfb, inside a private network namespace.
 
 #include "support/NetworkNamespace.h"
+#include "support/ScratchConfig.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     // Log messages go to stderr: a log dialog would wait for a click that never comes.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxImage::AddHandler(new wxPNGHandler);
+    // No test reads or writes the settings of the user who runs the suite.
+    const ScratchConfig config;
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

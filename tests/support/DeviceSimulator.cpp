@@ -26,20 +26,26 @@ std::vector<std::string> RackAddresses(const std::string& rack)
 } // namespace
 
 DeviceSimulator::DeviceSimulator(const PeerNamespace& peer, const std::string& rack)
+    : DeviceSimulator(peer.ok() ? peer.name() : std::string(), peer.peerInterface(), rack)
 {
-    if (!peer.ok())
+}
+
+DeviceSimulator::DeviceSimulator(const std::string& netns, const std::string& interface,
+                                 const std::string& rack)
+{
+    if (netns.empty())
         return;
     // Replaced, not added: a simulator started again on the same addresses (a device
     // restarted with a changed rack) finds them in place.
     for (const std::string& address : RackAddresses(rack))
-        if (!RunCommand(peer.Exec() + "ip addr replace " + address + "/24 brd + dev " +
-                        peer.peerInterface()))
+        if (!RunCommand("ip netns exec " + netns + " ip addr replace " + address +
+                        "/24 brd + dev " + interface))
             return;
-    m_rackPath = "/tmp/pd-rack-" + std::to_string(getpid()) + "-" + peer.name();
+    m_rackPath = "/tmp/pd-rack-" + std::to_string(getpid()) + "-" + netns;
     m_recordPath = m_rackPath + ".requests";
     std::ofstream(m_rackPath) << rack;
 
-    const int peerNamespace = open(("/run/netns/" + peer.name()).c_str(), O_RDONLY);
+    const int peerNamespace = open(("/run/netns/" + netns).c_str(), O_RDONLY);
     if (peerNamespace < 0)
         return;
     m_pid = fork();

@@ -22,6 +22,8 @@ class DeviceSimulator
 public:
     // rack: rack-file lines; every ip= address is put on the peer interface as /24.
     DeviceSimulator(const PeerNamespace& peer, const std::string& rack);
+    // The same in any namespace, on the given interface there.
+    DeviceSimulator(const std::string& netns, const std::string& interface, const std::string& rack);
     ~DeviceSimulator();
     DeviceSimulator(const DeviceSimulator&) = delete;
     DeviceSimulator& operator=(const DeviceSimulator&) = delete;

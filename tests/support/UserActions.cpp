@@ -2,6 +2,7 @@
 
 #include "common/BaseCanvasPanel.h"
 #include "common/Controls/CanvasControl.h"
+#include "common/Controls/CanvasSegementedControl.h"
 #include "support/EventLoop.h"
 
 namespace
@@ -53,6 +54,15 @@ void UserActions::ClickAt(rkBaseCanvasPanel* panel, wxPoint client)
     RunLoopFor(SETTLE_MS / 3);
     m_input.MouseClick();
     RunLoopFor(SETTLE_MS);
+}
+
+void UserActions::ClickSegment(rkBaseCanvasPanel* panel, const rkCanvasSegementedControl* control,
+                               int index)
+{
+    const wxPoint centre = ClientPointOf(panel, control);
+    const wxPoint corner = centre - wxPoint(control->m_size.x / 2, control->m_size.y / 2);
+    const wxRect segment = control->SegmentRect(index);
+    ClickAt(panel, corner + segment.GetPosition() + wxPoint(segment.width / 2, segment.height / 2));
 }
 
 void UserActions::Type(const wxString& text)

@@ -9,6 +9,7 @@
 
 class rkBaseCanvasPanel;
 class rkCanvasControl;
+class rkCanvasSegementedControl;
 
 class UserActions
 {
@@ -20,6 +21,9 @@ public:
     // Moves there, clicks, and lets the events arrive.
     void Click(rkBaseCanvasPanel* panel, const rkCanvasControl* control);
     void ClickAt(rkBaseCanvasPanel* panel, wxPoint client);
+    // The middle of one segment.
+    void ClickSegment(rkBaseCanvasPanel* panel, const rkCanvasSegementedControl* control,
+                      int index);
     // Printable text, as typed on the keyboard.
     void Type(const wxString& text);
     // One key, e.g. WXK_BACK, WXK_RETURN, WXK_LEFT.
