@@ -31,8 +31,8 @@ rkControlPanel::rkControlPanel(wxWindow* parent, wxWindowID id)
     m_root->AddChild(m_updateControl);
     m_exitButton = new rkCanvasButton(m_root, wxPoint(710, 20), wxSize(40, 20), "Exit");
     m_root->AddChild(m_exitButton);
-    m_commandsButton = m_root->Adopt(
-        new rkCanvasButton(m_root, wxPoint(449, 20), wxSize(70, 20), wxString::FromUTF8("Rack \u25BE")));
+    m_commandsButton = m_root->Adopt(new rkCanvasButton(m_root, wxPoint(449, 20), wxSize(70, 20),
+                                                        wxString::FromUTF8("Rack \u25BE")));
     Bind(wxEVT_MENU, &rkControlPanel::OnCommand, this, ID_SHOW_UNIVERSES, ID_WRITE_REPORT);
 }
 

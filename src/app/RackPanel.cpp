@@ -286,7 +286,8 @@ void rkRackPanel::DrawOverControls(wxGraphicsContext* gc)
 void rkRackPanel::ShowUniverse(std::optional<UniverseKey> key)
 {
     m_universes.SetOutlined(key);
-    const std::vector<rkDMXPort*> ports = key ? m_universes.PortsOf(*key) : std::vector<rkDMXPort*>();
+    const std::vector<rkDMXPort*> ports =
+        key ? m_universes.PortsOf(*key) : std::vector<rkDMXPort*>();
     if (!ports.empty())
     {
         int y = 0;

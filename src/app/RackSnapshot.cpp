@@ -1,9 +1,10 @@
 #include "app/RackSnapshot.h"
 
-#include "common/IPv4.h"
 #include "devices/BaseNode.h"
 #include "ports/DMXPort.h"
 #include "ports/SwitchPort.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -68,9 +69,18 @@ DeviceFacts FactsOf(const rkBaseNode& node)
     DeviceFacts device;
     device.name = Utf8(node.m_deviceName);
     device.model = Utf8(node.m_productName);
-    device.identity = Utf8(wxString::Format("%04X-%04X", int(node.m_net.model) & 0xFFFF,
-                                            int(node.m_net.deviceId) & 0xFFFF));
-    device.address = Utf8(FormatIPv4(node.m_net.ip));
+    // Plain formatting: the map is rebuilt after every change of a thousand devices.
+    char identity[16];
+    std::snprintf(identity, sizeof identity, "%04X-%04X", unsigned(node.m_net.model) & 0xFFFF,
+                  unsigned(node.m_net.deviceId) & 0xFFFF);
+    device.identity = identity;
+    const uint32_t ip = node.m_net.ip;
+    char address[16];
+    std::snprintf(address, sizeof address, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 0xFF,
+                  (ip >> 8) & 0xFF, ip & 0xFF);
+    device.address = address;
+    device.dmxPorts.reserve(node.m_dmxPorts.size());
+    device.switchPorts.reserve(node.m_switchPorts.size());
     for (const rkSwitchPort* port : node.m_switchPorts)
         device.switchPorts.push_back(FactsOf(*port));
     return device;
@@ -88,6 +98,7 @@ RackSnapshot TakeSnapshot(const std::vector<rkBaseNode*>& nodes)
             continue;
         snapshot.facts.push_back(FactsOf(*node));
         snapshot.dmxPorts.emplace_back();
+        snapshot.dmxPorts.back().reserve(node->m_dmxPorts.size());
         for (rkDMXPort* port : node->m_dmxPorts)
         {
             snapshot.facts.back().dmxPorts.push_back(FactsOf(*port));

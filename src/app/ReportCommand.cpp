@@ -26,6 +26,8 @@ void AskAndWriteReport(wxWindow* parent, rkRackPanel* rack)
     // showing it (wxTEST_DIALOG) keeps the path it was given in the toolkit's own record.
     const wxString chosen = dialog.GetPath();
     wxFileName file(chosen.empty() ? dialog.wxFileDialogBase::GetPath() : chosen);
+    if (!file.HasName())
+        return;
     size_t type = size_t(dialog.GetFilterIndex()) < 2 ? size_t(dialog.GetFilterIndex()) : 0;
     // A name that says its format wins over the type left chosen in the dialog.
     if (file.GetExt().Lower() == "html" || file.GetExt().Lower() == "htm")

@@ -266,7 +266,8 @@ TEST(ControlPanelCommands, OneButtonOpensANativeMenuOfTheRackCommandsUnderIt)
     EXPECT_EQ(panel->m_menu, (std::vector<wxString>{wxString::FromUTF8("Universes\u2026"),
                                                     wxString::FromUTF8("Report\u2026")}));
     const rkCanvasButton* button = panel->m_commandsButton;
-    EXPECT_EQ(panel->m_menuAt, wxPoint(button->m_position.x, button->m_position.y + button->m_size.y));
+    EXPECT_EQ(panel->m_menuAt,
+              wxPoint(button->m_position.x, button->m_position.y + button->m_size.y));
     frame->Destroy();
     RunLoopFor(20);
 }

@@ -231,7 +231,8 @@ TEST_F(UniversesLab, ChoosingARowScrollsToItsFirstPortAndOutlinesEveryPortOfIt)
     ASSERT_FALSE(wxRect(rack->GetClientSize()).Contains(ClientRectOf(rack, finchPort)));
     ClickRow(window->m_list, finchRow);
     ASSERT_TRUE(RunLoopUntil(
-        [&] { return wxRect(rack->GetClientSize()).Contains(ClientRectOf(rack, finchPort)); }, 3000))
+        [&] { return wxRect(rack->GetClientSize()).Contains(ClientRectOf(rack, finchPort)); },
+        3000))
         << "scroll " << rack->GetScrollPos(wxVERTICAL);
     EXPECT_GT(OutlinePixels(rack, finchPort), 80);
 
@@ -252,8 +253,9 @@ TEST_F(UniversesLab, ChoosingARowScrollsToItsFirstPortAndOutlinesEveryPortOfIt)
                  {heron->m_dmxPorts[2], false}, {finchPort, false}};
     for (const auto& each : ports)
     {
+        const auto* node = dynamic_cast<rkBaseNode*>(each.port->m_parent);
         SCOPED_TRACE(std::to_string(each.port->m_portIndex + 1) + " of " +
-                     std::string(dynamic_cast<rkBaseNode*>(each.port->m_parent)->m_deviceName.utf8_str()));
+                     std::string(node->m_deviceName.utf8_str()));
         ScrollIntoView(rack, each.port);
         const int outline = OutlinePixels(rack, each.port);
         if (each.outlined)
