@@ -288,15 +288,9 @@ void rkRackPanel::ShowUniverse(std::optional<UniverseKey> key)
     m_universes.SetOutlined(key);
     const std::vector<rkDMXPort*> ports =
         key ? m_universes.PortsOf(*key) : std::vector<rkDMXPort*>();
+    // The first port's top a little below the window's top edge.
     if (!ports.empty())
-    {
-        int y = 0;
-        for (const rkCanvasControl* control = ports.front(); control && control->m_parent;
-             control = control->m_parent)
-            y += control->m_position.y;
-        // The port's top a little below the window's top edge.
-        Scroll(0, std::max(0, int(y * m_scale)));
-    }
+        Scroll(0, std::max(0, int(ports.front()->RootPosition().y * m_scale)));
     Refresh();
 }
 

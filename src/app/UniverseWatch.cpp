@@ -10,19 +10,10 @@
 
 namespace
 {
-// Top-left corner in the root's coordinates.
-wxPoint RootPosition(const rkCanvasControl* control)
-{
-    wxPoint at(0, 0);
-    for (; control && control->m_parent; control = control->m_parent)
-        at += control->m_position;
-    return at;
-}
-
 template <typename Mark>
 void DrawAt(wxGraphicsContext* gc, const rkDMXPort* port, Mark mark)
 {
-    const wxPoint at = RootPosition(port);
+    const wxPoint at = port->RootPosition();
     gc->PushState();
     gc->Translate(at.x, at.y);
     mark(port->m_size);
