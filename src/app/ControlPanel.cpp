@@ -9,6 +9,7 @@
 #include "devices/BaseNode.h"
 #include "net/ArtNetSocket.h"
 
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 #ifndef PATCHDESK_WEB_ADDRESS
@@ -30,9 +31,9 @@ rkControlPanel::rkControlPanel(wxWindow* parent, wxWindowID id)
     m_root->AddChild(m_updateControl);
     m_exitButton = new rkCanvasButton(m_root, wxPoint(710, 20), wxSize(40, 20), "Exit");
     m_root->AddChild(m_exitButton);
-    m_addDevicesButton = new rkCanvasButton(m_root, wxPoint(409, 20), wxSize(110, 20),
-                                            wxString::FromUTF8("Add devices\xE2\x80\xA6"));
-    m_root->AddChild(m_addDevicesButton);
+    m_commandsButton = m_root->Adopt(new rkCanvasButton(m_root, wxPoint(449, 20), wxSize(70, 20),
+                                                        wxString::FromUTF8("Rack \u25BE")));
+    Bind(wxEVT_MENU, &rkControlPanel::OnCommand, this, ID_SHOW_UNIVERSES, ID_ADD_DEVICES);
 }
 
 rkControlPanel::~rkControlPanel()
@@ -54,8 +55,8 @@ void rkControlPanel::OnControlPressed(rkCanvasControl* control)
         OpenWebSite(PATCHDESK_WEB_ADDRESS);
     else if (control == m_exitButton)
         g_mainFrame->MuteAndClose();
-    else if (control == m_addDevicesButton)
-        g_mainFrame->ShowAddDevices();
+    else if (control == m_commandsButton)
+        OpenCommands();
 }
 
 void rkControlPanel::OnResize()
@@ -67,14 +68,45 @@ void rkControlPanel::OnResize()
     m_exitButton->SetPosition(wxPoint(exitX, top));
     const int updateX = static_cast<int>(exitX - (10 * s + m_updateControl->m_size.x));
     m_updateControl->SetPosition(wxPoint(updateX, top));
-    const int addX = static_cast<int>(updateX - (10 * s + m_addDevicesButton->m_size.x));
-    m_addDevicesButton->SetPosition(wxPoint(addX, top));
+    const int commandsX = static_cast<int>(updateX - (10 * s + m_commandsButton->m_size.x));
+    m_commandsButton->SetPosition(wxPoint(commandsX, top));
 }
 
 void rkControlPanel::OpenWebSite(const wxString& address)
 {
     // Flags 0: the toolkit shows a busy cursor while the browser starts.
     wxLaunchDefaultBrowser(address, 0);
+}
+
+void rkControlPanel::ShowCommands(wxMenu& menu, wxPoint at)
+{
+    PopupMenu(&menu, at);
+}
+
+void rkControlPanel::OpenCommands()
+{
+    wxMenu menu;
+    menu.Append(ID_SHOW_UNIVERSES, wxString::FromUTF8("Universes\u2026"));
+    menu.Append(ID_WRITE_REPORT, wxString::FromUTF8("Report\u2026"));
+    menu.Append(ID_ADD_DEVICES, wxString::FromUTF8("Add devices\u2026"));
+    const wxPoint corner = m_commandsButton->m_position;
+    ShowCommands(menu, wxPoint(corner.x, corner.y + m_commandsButton->m_size.y));
+}
+
+void rkControlPanel::OnCommand(wxCommandEvent& event)
+{
+    switch (event.GetId())
+    {
+    case ID_SHOW_UNIVERSES:
+        g_mainFrame->ShowUniverses();
+        break;
+    case ID_WRITE_REPORT:
+        g_mainFrame->AskForReport();
+        break;
+    case ID_ADD_DEVICES:
+        g_mainFrame->ShowAddDevices();
+        break;
+    }
 }
 
 void rkControlPanel::SendHeldChanges()

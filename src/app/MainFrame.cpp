@@ -5,6 +5,8 @@
 #include "app/Globals.h"
 #include "app/InterfaceTable.h"
 #include "app/RackPanel.h"
+#include "app/ReportCommand.h"
+#include "app/UniversesWindow.h"
 #include "common/AddressList.h"
 #include "common/Colours.h"
 #include "common/Pictures.h"
@@ -116,6 +118,8 @@ void rkMainFrame::SetUp()
 rkMainFrame::~rkMainFrame()
 {
     m_timer.Stop();
+    // It reads the rack's map, which goes with the panels.
+    delete m_universesWindow;
     // A window that found another PatchDesk running opened nothing: the globals are not its.
     if (m_instanceLock.HeldElsewhere())
         return;
@@ -251,4 +255,16 @@ void rkMainFrame::OnArtNetEvent(ntBaseNetEvent& event)
 void rkMainFrame::OnUpdateEvent(ntBaseNetEvent& event)
 {
     OnUpdateDatagram(event.m_data, event.m_length, event.m_sender, m_rackPanel);
+}
+
+void rkMainFrame::ShowUniverses()
+{
+    if (!m_universesWindow)
+        m_universesWindow = new rkUniversesWindow(this, m_rackPanel);
+    m_universesWindow->ShowBeside(this);
+}
+
+void rkMainFrame::AskForReport()
+{
+    AskAndWriteReport(this, m_rackPanel);
 }

@@ -12,6 +12,7 @@
 
 class rkControlPanel;
 class rkRackPanel;
+class rkUniversesWindow;
 class ntBaseNetEvent;
 
 constexpr int ID_TIMER = 6000;
@@ -31,6 +32,10 @@ public:
     rkRackPanel* GetRackPanel() const { return m_rackPanel; }
     void UpdateItemCount();
     void MuteAndClose();
+    // The strip's commands: the universes window beside this one, made at first use, and
+    // the report.
+    void ShowUniverses();
+    void AskForReport();
     // The "Add devices" dialog over the added addresses, modal.
     void ShowAddDevices();
 
@@ -42,6 +47,7 @@ public:
 
     rkControlPanel* m_controlPanel = nullptr;
     rkRackPanel* m_rackPanel = nullptr;
+    rkUniversesWindow* m_universesWindow = nullptr;  // deleted before the panels
     wxTimer m_timer;
 
 private:

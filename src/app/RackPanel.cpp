@@ -7,10 +7,13 @@
 #include "net/ArtNetSocket.h"
 #include "net/TarnetSocket.h"
 #include "net/UpdateSocket.h"
+#include "ports/DMXPort.h"
 
 #include <wx/graphics.h>
 
 #include <algorithm>
+
+wxDEFINE_EVENT(EVT_UNIVERSES_CHANGED, wxCommandEvent);
 
 wxBEGIN_EVENT_TABLE(rkRackPanel, rkBaseCanvasPanel)
     EVT_TIMER(ID_TIMER, rkRackPanel::OnTimer)
@@ -182,6 +185,9 @@ void rkRackPanel::InsertModule(rkCanvasControl* device, rkCanvasControl* host, i
 void rkRackPanel::RemoveDevice(rkCanvasControl* device)
 {
     m_indexStale = true;
+    // The map borrows the device's ports; it is built again on the next tick.
+    m_universes.Forget();
+    m_universesStale = true;
     m_root->m_children->DeleteObject(device);
     delete device;
     // Hundreds may go at once: laid out once, before the next paint or tick.
@@ -274,6 +280,36 @@ void rkRackPanel::DrawBackground(wxGraphicsContext* gc)
     gc->Translate(m_offset.x, m_offset.y);
 }
 
+void rkRackPanel::DrawOverControls(wxGraphicsContext* gc)
+{
+    m_universes.DrawMarks(gc);
+}
+
+void rkRackPanel::ShowUniverse(std::optional<UniverseKey> key)
+{
+    m_universes.SetOutlined(key);
+    const std::vector<rkDMXPort*> ports =
+        key ? m_universes.PortsOf(*key) : std::vector<rkDMXPort*>();
+    // The first port's top a little below the window's top edge.
+    if (!ports.empty())
+        Scroll(0, std::max(0, int(ports.front()->RootPosition().y * m_scale)));
+    Refresh();
+}
+
+void rkRackPanel::FollowUniverses()
+{
+    m_universesStale = false;
+    const rkUniverseWatch::Change change = m_universes.Rebuild(Nodes());
+    if (change == rkUniverseWatch::CHANGE_NONE)
+        return;
+    // A conflict's mark may sit on a device that did not change itself.
+    if (change == rkUniverseWatch::CHANGE_MAP)
+        Refresh();
+    wxCommandEvent event(EVT_UNIVERSES_CHANGED, GetId());
+    event.SetEventObject(this);
+    ProcessWindowEvent(event);
+}
+
 void rkRackPanel::RepaintChanges()
 {
     const bool whole = m_moved || m_root->m_dialog;
@@ -310,8 +346,12 @@ void rkRackPanel::OnTimer(wxTimerEvent&)
         if (socket)
             socket->HandleWaiting();
     BeforePaint();
-    if (m_root->m_dirty || m_moved)
+    // Every change to a node marks the rack for repainting: the map follows the same mark.
+    const bool changed = m_root->m_dirty || m_moved;
+    if (changed)
         RepaintChanges();
+    if (changed || m_universesStale)
+        FollowUniverses();
     // Each tick comes a heartbeat after the last one was handled, later still while
     // datagrams pour in: counted as 50 ms each, a flood stretched the poll's second to
     // 1.4 s. So the time that passed is measured, and what is over a second is kept.

@@ -8,6 +8,7 @@
 // come in through AddDevice and InsertModule; the look-up tables are built anew when the
 // address or identity of a node in them changed (g_nodeKeyChanges tells when to look).
 
+#include "app/UniverseWatch.h"
 #include "common/BaseCanvasPanel.h"
 #include "common/Controls/CanvasControl.h"
 
@@ -20,6 +21,10 @@
 #include <vector>
 
 class rkBaseNode;
+
+// Sent to the rack panel's own handlers after a tick rebuilt its universe map and found
+// something a view of it shows changed.
+wxDECLARE_EVENT(EVT_UNIVERSES_CHANGED, wxCommandEvent);
 
 class rkRackPanel : public rkBaseCanvasPanel
 {
@@ -55,6 +60,12 @@ public:
     void LayoutSoon();
     void BeforePaint() override;
     void DrawBackground(wxGraphicsContext* gc) override;
+    void DrawOverControls(wxGraphicsContext* gc) override;
+
+    const rkUniverseWatch& Universes() const { return m_universes; }
+    // Outlines the universe's ports and scrolls the first of them into view; nullopt
+    // takes the outline away.
+    void ShowUniverse(std::optional<UniverseKey> key);
 
     void OnTimer(wxTimerEvent& event);
 
@@ -81,6 +92,8 @@ private:
     // the window, or the whole window after a change of places or scale, with a dialog
     // open, or when the root alone was marked.
     void RepaintChanges();
+    // Rebuilds the universe map after a change and tells its views.
+    void FollowUniverses();
 
     std::vector<Slot> m_slots;
     std::vector<rkBaseNode*> m_nodes;
@@ -103,6 +116,8 @@ private:
     bool m_moved = false;  // places or scale changed since the last repaint
     bool m_layoutWanted = false;
     int m_scrollRange = -1;
+    rkUniverseWatch m_universes;
+    bool m_universesStale = true;
 
     wxDECLARE_EVENT_TABLE();
 };

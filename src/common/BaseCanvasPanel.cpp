@@ -45,6 +45,10 @@ void rkBaseCanvasPanel::DrawBackground(wxGraphicsContext*)
 {
 }
 
+void rkBaseCanvasPanel::DrawOverControls(wxGraphicsContext*)
+{
+}
+
 void rkBaseCanvasPanel::SetOffset(wxPoint offset)
 {
     m_offset = offset;
@@ -100,6 +104,7 @@ void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc, const wxRect& clientA
     for (rkCanvasControl* child : *m_root->m_children)
         if (rows.Reach(child))
             child->Paint(gc);
+    DrawOverControls(gc);
     gc->PopState();
     // Dialogs live in client pixels, unscaled and unscrolled, over everything else.
     if (m_root->m_dialog)

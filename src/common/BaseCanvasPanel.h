@@ -24,6 +24,8 @@ public:
     virtual void BeforePaint();
     // Called before the canvas scale; a subclass with an offset translates gc by it.
     virtual void DrawBackground(wxGraphicsContext* gc);
+    // Called after the root's children, in the root's coordinates, before an open dialog.
+    virtual void DrawOverControls(wxGraphicsContext* gc);
     virtual void SetOffset(wxPoint offset);
     virtual wxPoint GetOffset();
     virtual void OnCharEvent(wxKeyEvent& event);

@@ -49,6 +49,21 @@ wxColour CaptionGreyColour()
     return wxColour(150, 150, 150, 255);
 }
 
+wxColour UniverseOutlineColour()
+{
+    return wxColour(0, 170, 255, 255);
+}
+
+wxColour ConflictColour()
+{
+    return wxColour(255, 170, 0, 255);
+}
+
+wxColour NoteColour()
+{
+    return wxColour(200, 200, 200, 255);
+}
+
 wxFont CanvasFont(int points, wxFontWeight weight)
 {
     // Made once per size, weight and text scaling and shared (fonts are counted

@@ -13,6 +13,12 @@ wxColour ValidAddressColour();    // 100,160,100
 wxColour InvalidAddressColour();  // 160,100,100
 wxColour CaptionGreyColour();     // 150,150,150
 
+// The universe view's marks over the rack's ports: the chosen universe's outline, and
+// the warning marks of conflicts, errors and notes.
+wxColour UniverseOutlineColour();  // 0,170,255
+wxColour ConflictColour();         // 255,170,0
+wxColour NoteColour();             // 200,200,200
+
 // A Swiss font whose size in points is drawn as that many pixels, as canvas sizes are,
 // so a text keeps its place in the pictures whatever the screen's resolution and the
 // desktop's text scaling at the time the font is made.

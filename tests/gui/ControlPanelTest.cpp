@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/RackPanel.h"
 #include "common/Controls/CanvasBitmapButton.h"
+#include "common/Controls/CanvasButton.h"
 #include "common/Controls/CanvasSwitchAndButton.h"
 #include "devices/BaseNode.h"
 #include "ports/DMXPort.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 
 #include <vector>
@@ -81,13 +83,22 @@ class RecordingControlPanel : public rkControlPanel
 public:
     using rkControlPanel::rkControlPanel;
     std::vector<wxString> m_opened;
+    std::vector<wxString> m_menu;  // the labels of the last menu shown
+    wxPoint m_menuAt;
 
 protected:
     void OpenWebSite(const wxString& address) override { m_opened.push_back(address); }
+    void ShowCommands(wxMenu& menu, wxPoint at) override
+    {
+        m_menu.clear();
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            m_menu.push_back(item->GetItemLabelText());
+        m_menuAt = at;
+    }
 };
 } // namespace
 
-TEST_F(ControlPanel, HoldsItsFiveControlsAndKeepsExitAtTheRightEdge)
+TEST_F(ControlPanel, HoldsItsControlsAndKeepsExitAtTheRightEdge)
 {
     EXPECT_EQ(panel->m_title, "Control");
     EXPECT_EQ(panel->GetMinSize(), wxSize(800, 60));
@@ -95,7 +106,7 @@ TEST_F(ControlPanel, HoldsItsFiveControlsAndKeepsExitAtTheRightEdge)
     EXPECT_EQ(panel->m_offset, wxPoint(0, 0));
     const std::vector<rkCanvasControl*> expected = {panel->m_logoButton, panel->m_scanControl,
                                                     panel->m_updateControl, panel->m_exitButton,
-                                                    panel->m_addDevicesButton};
+                                                    panel->m_commandsButton};
     EXPECT_EQ(std::vector<rkCanvasControl*>(panel->m_root->m_children->begin(),
                                             panel->m_root->m_children->end()),
               expected);
@@ -106,6 +117,7 @@ TEST_F(ControlPanel, HoldsItsFiveControlsAndKeepsExitAtTheRightEdge)
     EXPECT_EQ(panel->m_updateControl->m_label, "Update");
     EXPECT_EQ(panel->m_exitButton->m_label, "Exit");
     EXPECT_EQ(panel->m_exitButton->m_size, wxSize(40, 20));
+    EXPECT_EQ(panel->m_commandsButton->m_label, wxString::FromUTF8("Rack \u25BE"));
     // Automatic at start: the one-shot buttons wait.
     EXPECT_TRUE(panel->m_scanControl->m_switch->m_on);
     EXPECT_FALSE(panel->m_scanControl->m_button->m_enabled);
@@ -119,12 +131,18 @@ TEST_F(ControlPanel, HoldsItsFiveControlsAndKeepsExitAtTheRightEdge)
     rkCanvasSwitchAndButton* update = panel->m_updateControl;
     EXPECT_EQ(update->m_position.y, 20);
     EXPECT_EQ(update->m_position.x + update->m_size.x, 940 - 10);
-    rkCanvasButton* addDevices = panel->m_addDevicesButton;
-    EXPECT_EQ(addDevices->m_label, wxString::FromUTF8("Add devices\xE2\x80\xA6"));
-    EXPECT_EQ(addDevices->m_position.x + addDevices->m_size.x, update->m_position.x - 10);
-    EXPECT_EQ(addDevices->m_position.y, 20);
+    EXPECT_EQ(panel->m_commandsButton->m_position.y, 20);
+    EXPECT_EQ(panel->m_commandsButton->m_position.x + panel->m_commandsButton->m_size.x,
+              update->m_position.x - 10);
     EXPECT_EQ(panel->m_logoButton->m_position, wxPoint(7, 7));
     EXPECT_EQ(panel->m_scanControl->m_position, wxPoint(110, 20));
+
+    // At the smallest width the commands button still keeps clear of the scan control.
+    // The window goes no narrower than the rack's devices want.
+    lab.frame->SetClientSize(panel->GetMinSize().x, 600);
+    ASSERT_TRUE(RunLoopUntil([&] { return panel->GetClientSize().x < 1000; }, 3000));
+    const rkCanvasSwitchAndButton* scan = panel->m_scanControl;
+    EXPECT_GE(panel->m_commandsButton->m_position.x, scan->m_position.x + scan->m_size.x + 10);
 }
 
 TEST_F(ControlPanel, SwitchesTurnAutomaticScanAndSendOffAndOn)
@@ -230,6 +248,27 @@ TEST(ControlPanelLogo, OpensTheMakersWebSite)
     UserActions user;
     user.Click(panel, panel->m_logoButton);
     EXPECT_EQ(panel->m_opened, std::vector<wxString>{PATCHDESK_WEB_ADDRESS});
+    frame->Destroy();
+    RunLoopFor(20);
+}
+
+TEST(ControlPanelCommands, OneButtonOpensANativeMenuOfTheRackCommandsUnderIt)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Commands", wxPoint(0, 0), wxSize(820, 100));
+    auto* panel = new RecordingControlPanel(frame, wxID_ANY);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(panel, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    ASSERT_TRUE(RunLoopUntil([&] { return Painted(panel); }, 5000));
+    UserActions user;
+    user.Click(panel, panel->m_commandsButton);
+    EXPECT_EQ(panel->m_menu, (std::vector<wxString>{wxString::FromUTF8("Universes\u2026"),
+                                                    wxString::FromUTF8("Report\u2026"),
+                                                    wxString::FromUTF8("Add devices\u2026")}));
+    const rkCanvasButton* button = panel->m_commandsButton;
+    EXPECT_EQ(panel->m_menuAt,
+              wxPoint(button->m_position.x, button->m_position.y + button->m_size.y));
     frame->Destroy();
     RunLoopFor(20);
 }

@@ -114,7 +114,7 @@ protected:
     rkControlPanel* Strip() { return own->frame->m_controlPanel; }
     rkRackPanel* Rack() { return own->frame->GetRackPanel(); }
 
-    // "Add devices…" clicked in the strip, the inputs added one after the other.
+    // "Add devices…" chosen in the strip's menu, the inputs added one after the other.
     std::vector<wxString> AddDevices(const std::vector<wxString>& inputs)
     {
         std::vector<wxString> messages;
@@ -122,7 +122,9 @@ protected:
             messages = AddInDialog(dialog, inputs);
             return wxID_CLOSE;
         });
-        user.Click(Strip(), Strip()->m_addDevicesButton);
+        // The native menu hands its choice to the strip as this event.
+        wxCommandEvent choice(wxEVT_MENU, rkControlPanel::ID_ADD_DEVICES);
+        Strip()->ProcessWindowEvent(choice);
         EXPECT_EQ(answer.m_count, 1) << "one dialog";
         return messages;
     }

@@ -172,6 +172,14 @@ rkCanvasControl* rkCanvasControl::GetRoot()
     return control;
 }
 
+wxPoint rkCanvasControl::RootPosition() const
+{
+    wxPoint at(0, 0);
+    for (const rkCanvasControl* control = this; control->m_parent; control = control->m_parent)
+        at += control->m_position;
+    return at;
+}
+
 rkCanvasControl* rkCanvasControl::Refresh()
 {
     // Every control on the way up is marked, so a panel can tell which of its parts changed.

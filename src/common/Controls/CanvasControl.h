@@ -59,6 +59,8 @@ public:
         return child;
     }
     rkCanvasControl* GetRoot();
+    // The top-left corner in the root's coordinates.
+    wxPoint RootPosition() const;
     // Marks this control and its ancestors for repainting; returns the root.
     rkCanvasControl* Refresh();
     void SetPosition(wxPoint position);

@@ -1,0 +1,109 @@
+#include "app/RackSnapshot.h"
+
+#include "devices/BaseNode.h"
+#include "ports/DMXPort.h"
+#include "ports/SwitchPort.h"
+
+#include <cstdio>
+
+namespace
+{
+std::string Utf8(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
+DmxDirection DirectionOf(const rkDMXPort& port)
+{
+    switch (port.m_direction)
+    {
+    case rkDMXPort::DIRECTION_INPUT:
+        return DmxDirection::Input;
+    case rkDMXPort::DIRECTION_OUTPUT:
+        return DmxDirection::Output;
+    default:
+        return DmxDirection::Disabled;
+    }
+}
+
+DmxProtocol ProtocolOf(const rkDMXPort& port)
+{
+    switch (port.m_protocol)
+    {
+    case rkDMXPort::PROTOCOL_ARTNET:
+        return DmxProtocol::ArtNet;
+    case rkDMXPort::PROTOCOL_SACN:
+        return DmxProtocol::Sacn;
+    case rkDMXPort::PROTOCOL_SHOWNET:
+        return DmxProtocol::ShowNet;
+    default:
+        return DmxProtocol::None;
+    }
+}
+
+const char* SpeedText(int speed)
+{
+    static const char* const names[] = {"Auto", "10", "100", "SFP"};
+    return speed >= 0 && speed < 4 ? names[speed] : "";
+}
+
+DmxPortFacts FactsOf(const rkDMXPort& port)
+{
+    return {std::to_string((port.m_portIndex + 1) & 0xF), port.m_read, DirectionOf(port),
+            ProtocolOf(port), port.m_universe};
+}
+
+SwitchPortFacts FactsOf(const rkSwitchPort& port)
+{
+    const bool looped = port.m_role == rkSwitchPort::ROLE_LOOP;
+    return {Utf8(port.m_portText),
+            port.m_read,
+            port.m_role == rkSwitchPort::ROLE_DISABLED ? "Disabled" : Utf8(port.GetRoleText()),
+            SpeedText(port.m_speed),
+            looped ? 0 : port.m_vlan,
+            looped ? port.m_loopPartner : 0};
+}
+
+DeviceFacts FactsOf(const rkBaseNode& node)
+{
+    DeviceFacts device;
+    device.name = Utf8(node.m_deviceName);
+    device.model = Utf8(node.m_productName);
+    // Plain formatting: the map is rebuilt after every change of a thousand devices.
+    char identity[16];
+    std::snprintf(identity, sizeof identity, "%04X-%04X", unsigned(node.m_net.model) & 0xFFFF,
+                  unsigned(node.m_net.deviceId) & 0xFFFF);
+    device.identity = identity;
+    const uint32_t ip = node.m_net.ip;
+    char address[16];
+    std::snprintf(address, sizeof address, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 0xFF,
+                  (ip >> 8) & 0xFF, ip & 0xFF);
+    device.address = address;
+    device.dmxPorts.reserve(node.m_dmxPorts.size());
+    device.switchPorts.reserve(node.m_switchPorts.size());
+    for (const rkSwitchPort* port : node.m_switchPorts)
+        device.switchPorts.push_back(FactsOf(*port));
+    return device;
+}
+} // namespace
+
+RackSnapshot TakeSnapshot(const std::vector<rkBaseNode*>& nodes)
+{
+    RackSnapshot snapshot;
+    snapshot.facts.reserve(nodes.size());
+    snapshot.dmxPorts.reserve(nodes.size());
+    for (const rkBaseNode* node : nodes)
+    {
+        if (node->m_hidden)
+            continue;
+        snapshot.facts.push_back(FactsOf(*node));
+        snapshot.dmxPorts.emplace_back();
+        snapshot.dmxPorts.back().reserve(node->m_dmxPorts.size());
+        for (rkDMXPort* port : node->m_dmxPorts)
+        {
+            snapshot.facts.back().dmxPorts.push_back(FactsOf(*port));
+            snapshot.dmxPorts.back().push_back(port);
+        }
+    }
+    return snapshot;
+}

@@ -1,0 +1,91 @@
+#include "app/UniversesList.h"
+
+#include "app/UniverseWatch.h"
+#include "common/Colours.h"
+
+namespace
+{
+wxString Ports(const RackFacts& facts, const std::vector<PortRef>& ports)
+{
+    std::string text;
+    for (const PortRef& port : ports)
+        text += (text.empty() ? "" : "; ") + PortText(facts, port);
+    return wxString::FromUTF8(text);
+}
+} // namespace
+
+rkUniversesList::rkUniversesList(wxWindow* parent, const rkUniverseWatch& watch)
+    : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL),
+      m_watch(watch)
+{
+    AppendColumn("Protocol", wxLIST_FORMAT_LEFT, 75);
+    AppendColumn("Universe", wxLIST_FORMAT_LEFT, 75);
+    AppendColumn("Inputs", wxLIST_FORMAT_LEFT, 250);
+    AppendColumn("Outputs", wxLIST_FORMAT_LEFT, 250);
+    AppendColumn("Status", wxLIST_FORMAT_LEFT, 80);
+    m_errorLook.SetBackgroundColour(ConflictColour());
+    m_noteLook.SetBackgroundColour(NoteColour());
+    Follow();
+}
+
+void rkUniversesList::Follow()
+{
+    const std::optional<UniverseKey> selected = SelectedKey();
+    SetItemCount(long(m_watch.Map().rows.size()));
+    const long row = selected ? RowOf(*selected) : -1;
+    for (long item = GetFirstSelected(); item != -1; item = GetNextSelected(item))
+        if (item != row)
+            Select(item, false);
+    if (row != -1)
+        Select(row, true);
+    Refresh();
+}
+
+std::optional<UniverseKey> rkUniversesList::SelectedKey() const
+{
+    const long item = GetFirstSelected();
+    const std::vector<UniverseRow>& rows = m_watch.Map().rows;
+    if (item < 0 || size_t(item) >= rows.size())
+        return std::nullopt;
+    return rows[size_t(item)].key;
+}
+
+long rkUniversesList::RowOf(const UniverseKey& key) const
+{
+    const std::vector<UniverseRow>& rows = m_watch.Map().rows;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].key == key)
+            return long(i);
+    return -1;
+}
+
+wxString rkUniversesList::OnGetItemText(long item, long column) const
+{
+    const std::vector<UniverseRow>& rows = m_watch.Map().rows;
+    if (item < 0 || size_t(item) >= rows.size())
+        return wxString();
+    const UniverseRow& row = rows[size_t(item)];
+    switch (column)
+    {
+    case COLUMN_PROTOCOL:
+        return ProtocolName(row.key.protocol);
+    case COLUMN_UNIVERSE:
+        return UniverseText(row.key);
+    case COLUMN_INPUTS:
+        return Ports(m_watch.Facts(), row.inputs);
+    case COLUMN_OUTPUTS:
+        return Ports(m_watch.Facts(), row.outputs);
+    default:
+        return row.error ? "Conflict" : row.note ? "No input" : "";
+    }
+}
+
+wxItemAttr* rkUniversesList::OnGetItemAttr(long item) const
+{
+    const std::vector<UniverseRow>& rows = m_watch.Map().rows;
+    if (item < 0 || size_t(item) >= rows.size())
+        return nullptr;
+    const UniverseRow& row = rows[size_t(item)];
+    return row.error ? &m_errorLook : row.note ? &m_noteLook : nullptr;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The universe rows of the rack's map in a native report list: protocol, universe, the
+// inputs feeding it, the outputs taking it, and its status. Virtual: the rows are read
+// from the map when drawn, so following the rack costs one count and a repaint.
+//
+// Borrows the rack's map, which lives as long as the rack panel; the main window deletes
+// the universes window before its panels.
+
+#include <wx/listctrl.h>
+
+#include <optional>
+
+class rkUniverseWatch;
+struct UniverseKey;
+
+class rkUniversesList : public wxListView
+{
+public:
+    enum Column
+    {
+        COLUMN_PROTOCOL,
+        COLUMN_UNIVERSE,
+        COLUMN_INPUTS,
+        COLUMN_OUTPUTS,
+        COLUMN_STATUS,
+    };
+
+    rkUniversesList(wxWindow* parent, const rkUniverseWatch& watch);
+
+    // Takes the map's rows anew and keeps the selected universe selected.
+    void Follow();
+    std::optional<UniverseKey> SelectedKey() const;
+    // The row of the universe, or -1.
+    long RowOf(const UniverseKey& key) const;
+
+    wxString OnGetItemText(long item, long column) const override;
+    wxItemAttr* OnGetItemAttr(long item) const override;
+
+private:
+    const rkUniverseWatch& m_watch;
+    mutable wxItemAttr m_errorLook;
+    mutable wxItemAttr m_noteLook;
+};

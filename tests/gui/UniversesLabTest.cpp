@@ -1,0 +1,342 @@
+// End to end with simulated devices: the "Universes" window beside the rack, its rows and
+// conflicts, a chosen row outlined in the rack, the warning marks on conflicting ports,
+// the window following a change, and "Report..." through the native file dialog.
+
+#include "app/ControlPanel.h"
+#include "app/MainFrame.h"
+#include "app/RackPanel.h"
+#include "app/UniversesList.h"
+#include "app/UniversesWindow.h"
+#include "common/Colours.h"
+#include "common/IPv4.h"
+#include "devices/BaseNode.h"
+#include "ports/DMXPort.h"
+#include "support/DeviceSimulator.h"
+#include "support/EventLoop.h"
+#include "support/LabFrame.h"
+#include "support/LabRack.h"
+#include "support/OffScreen.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/filedlg.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/uiaction.h>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// Two inputs feed A 1-0 (an error); S 7 is fed and taken; the Finch alone takes S 99,
+// which nothing feeds (a note).
+const char* const RACK = R"(
+model=robin ip=10.77.0.12 devid=0x0C12 name="FOH Robin" dmx1=in:artnet:0x10 dmx2=out:sacn:7 dmx3=off
+model=heron ip=10.77.0.14 devid=0x0E14 name="Stage Heron" dmx1=in:artnet:0x10 dmx2=out:artnet:0x10 dmx3=in:sacn:7 dmx4=off dmx5=off dmx6=off
+model=finch ip=10.77.0.11 devid=0x0B11 name="Truss Finch" dmx1=out:sacn:99
+)";
+
+std::string PortName(rkBaseNode* node, int number)
+{
+    return std::string(node->m_deviceName.utf8_str()) + " (" +
+           std::string(node->m_productName.utf8_str()) + ", " +
+           std::string(FormatIPv4(node->m_net.ip).utf8_str()) + ") port " +
+           std::to_string(number);
+}
+
+std::vector<std::string> Rows(rkUniversesList* list)
+{
+    std::vector<std::string> rows;
+    for (long row = 0; row < list->GetItemCount(); ++row)
+    {
+        std::string text;
+        for (int column = 0; column < list->GetColumnCount(); ++column)
+            text += (column ? " | " : "") + std::string(list->GetItemText(row, column).utf8_str());
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+std::string Join(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// What the screen shows of a top-level window, decorations left out.
+wxImage Grab(wxWindow* window)
+{
+    const wxRect area = window->GetScreenRect();
+    wxBitmap bitmap(area.GetSize(), 24);
+    {
+        wxMemoryDC memory(bitmap);
+        wxScreenDC screen;
+        memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    }
+    return bitmap.ConvertToImage();
+}
+
+// The two windows side by side as the user sees them, for the README.
+wxImage SideBySide(const wxImage& left, const wxImage& right)
+{
+    wxImage both(left.GetWidth() + right.GetWidth(), std::max(left.GetHeight(), right.GetHeight()));
+    both.SetRGB(wxRect(both.GetSize()), 40, 40, 40);
+    both.Paste(left, 0, 0);
+    both.Paste(right, left.GetWidth(), 0);
+    return both;
+}
+
+// Pixels of the outline colour in the bands just above and below the port, clear of
+// the outlines of its neighbours to either side.
+int OutlinePixels(rkRackPanel* rack, rkDMXPort* port)
+{
+    const wxImage picture = PaintRackWindow(rack);
+    const wxRect box = ClientRectOf(rack, port);
+    const int inset = 8;
+    const wxRect above(box.x + inset, box.y - 6, box.width - 2 * inset, 6);
+    const wxRect below(box.x + inset, box.GetBottom() + 1, box.width - 2 * inset, 6);
+    return CountPixels(picture, above, UniverseOutlineColour()) +
+           CountPixels(picture, below, UniverseOutlineColour());
+}
+
+class UniversesLab : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(lab.ok());
+        panel = lab.frame->m_controlPanel;
+        rack = lab.frame->GetRackPanel();
+        ASSERT_TRUE(sim.ok());
+        lab.frame->SetPosition(wxPoint(0, 0));
+        lab.frame->SetClientSize(810, 560);
+        ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(rack, 3); }, 10000));
+        robin = LabNodeAt(rack, "10.77.0.12");
+        heron = LabNodeAt(rack, "10.77.0.14");
+        finch = LabNodeAt(rack, "10.77.0.11");
+        ASSERT_TRUE(robin && heron && finch);
+        // The pointer rests away from the rack, so no port shows its hover look.
+        wxUIActionSimulator().MouseMove(wxPoint(1270, 1010));
+    }
+
+    // The strip's menu item, as the native menu hands it to the panel.
+    void Choose(int command)
+    {
+        wxCommandEvent event(wxEVT_MENU, command);
+        panel->ProcessWindowEvent(event);
+    }
+
+    rkUniversesWindow* OpenUniverses()
+    {
+        Choose(rkControlPanel::ID_SHOW_UNIVERSES);
+        rkUniversesWindow* window = lab.frame->m_universesWindow;
+        EXPECT_TRUE(window && window->IsShown());
+        return window;
+    }
+
+    void ClickRow(rkUniversesList* list, long row)
+    {
+        wxRect rect;
+        ASSERT_TRUE(list->GetItemRect(row, rect));
+        wxUIActionSimulator input;
+        input.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2)));
+        input.MouseClick();
+        ASSERT_TRUE(RunLoopUntil([&] { return list->IsSelected(row); }, 3000));
+    }
+
+    LabFrame lab;
+    DeviceSimulator sim{lab.m_peer, RACK};
+    rkControlPanel* panel = nullptr;
+    rkRackPanel* rack = nullptr;
+    rkBaseNode* robin = nullptr;
+    rkBaseNode* heron = nullptr;
+    rkBaseNode* finch = nullptr;
+};
+} // namespace
+
+TEST_F(UniversesLab, ListsEachUniverseWithItsInputsAndOutputsAndTheConflicts)
+{
+    rkUniversesWindow* window = OpenUniverses();
+    ASSERT_NE(window, nullptr);
+    const std::vector<std::string> expected = {
+        "Art-Net | A 1-0 | " + PortName(robin, 1) + "; " + PortName(heron, 1) + " | " +
+            PortName(heron, 2) + " | Conflict",
+        "sACN | S 7 | " + PortName(heron, 3) + " | " + PortName(robin, 2) + " | ",
+        "sACN | S 99 |  | " + PortName(finch, 1) + " | No input",
+    };
+    ASSERT_TRUE(RunLoopUntil([&] { return Rows(window->m_list) == expected; }, 3000))
+        << Join(Rows(window->m_list));
+    const wxArrayString conflicts = window->m_conflicts->GetStrings();
+    ASSERT_EQ(conflicts.size(), 2u);
+    EXPECT_EQ(conflicts[0].utf8_string(), "Error: A 1-0: 2 inputs feed it: " + PortName(robin, 1) +
+                                              "; " + PortName(heron, 1));
+    EXPECT_EQ(conflicts[1].utf8_string(),
+              "Note: S 99: no port in the rack feeds it (a console may): " + PortName(finch, 1));
+
+    // Beside the rack, which stays usable.
+    EXPECT_GE(window->GetScreenPosition().x, 0);
+    EXPECT_TRUE(lab.frame->IsEnabled());
+    EXPECT_TRUE(rack->IsEnabled());
+}
+
+TEST_F(UniversesLab, ConflictingPortsCarryAWarningMarkInTheRack)
+{
+    rack->Scroll(0, 0);
+    ASSERT_TRUE(RunLoopUntil([&] { return !rack->Universes().Map().conflicts.empty(); }, 3000));
+    const wxImage picture = PaintRackWindow(rack);
+    const auto marks = [&](rkDMXPort* port, const wxColour& colour) {
+        return CountPixels(picture, ClientRectOf(rack, port), colour);
+    };
+    EXPECT_GT(marks(robin->m_dmxPorts[0], ConflictColour()), 20) << "input of two";
+    EXPECT_EQ(marks(robin->m_dmxPorts[1], ConflictColour()), 0) << "S 7 is fine";
+    EXPECT_EQ(marks(robin->m_dmxPorts[1], NoteColour()), 0);
+    ScrollIntoView(rack, heron);
+    const wxImage heronPicture = PaintRackWindow(rack);
+    EXPECT_GT(CountPixels(heronPicture, ClientRectOf(rack, heron->m_dmxPorts[0]),
+                          ConflictColour()),
+              20);
+    EXPECT_EQ(CountPixels(heronPicture, ClientRectOf(rack, heron->m_dmxPorts[1]),
+                          ConflictColour()),
+              0) << "an output of a doubly fed universe is no input of two";
+    ScrollIntoView(rack, finch);
+    const wxImage finchPicture = PaintRackWindow(rack);
+    EXPECT_GT(CountPixels(finchPicture, ClientRectOf(rack, finch->m_dmxPorts[0]),
+                          NoteColour()),
+              20) << "a note on the output nothing feeds";
+}
+
+TEST_F(UniversesLab, ChoosingARowScrollsToItsFirstPortAndOutlinesEveryPortOfIt)
+{
+    rkUniversesWindow* window = OpenUniverses();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(RunLoopUntil([&] { return window->m_list->GetItemCount() == 3; }, 3000));
+    rack->Scroll(0, 0);
+    // S 99: the Finch's port alone, out of sight at the top of the rack.
+    const long finchRow = window->m_list->RowOf({DmxProtocol::Sacn, 99});
+    ASSERT_GE(finchRow, 0);
+    rkDMXPort* finchPort = finch->m_dmxPorts[0];
+    ASSERT_FALSE(wxRect(rack->GetClientSize()).Contains(ClientRectOf(rack, finchPort)));
+    ClickRow(window->m_list, finchRow);
+    ASSERT_TRUE(RunLoopUntil(
+        [&] { return wxRect(rack->GetClientSize()).Contains(ClientRectOf(rack, finchPort)); },
+        3000))
+        << "scroll " << rack->GetScrollPos(wxVERTICAL);
+    EXPECT_GT(OutlinePixels(rack, finchPort), 80);
+
+    // A 1-0: its first port is the Robin's, at the top; each of its ports is outlined, no other.
+    const long artnetRow = window->m_list->RowOf({DmxProtocol::ArtNet, 0x10});
+    ClickRow(window->m_list, artnetRow);
+    ASSERT_TRUE(RunLoopUntil(
+        [&] {
+            return wxRect(rack->GetClientSize()).Contains(ClientRectOf(rack, robin->m_dmxPorts[0]));
+        },
+        3000));
+    const struct
+    {
+        rkDMXPort* port;
+        bool outlined;
+    } ports[] = {{robin->m_dmxPorts[0], true},  {heron->m_dmxPorts[0], true},
+                 {heron->m_dmxPorts[1], true},  {robin->m_dmxPorts[1], false},
+                 {heron->m_dmxPorts[2], false}, {finchPort, false}};
+    for (const auto& each : ports)
+    {
+        const auto* node = dynamic_cast<rkBaseNode*>(each.port->m_parent);
+        SCOPED_TRACE(std::to_string(each.port->m_portIndex + 1) + " of " +
+                     std::string(node->m_deviceName.utf8_str()));
+        ScrollIntoView(rack, each.port);
+        const int outline = OutlinePixels(rack, each.port);
+        if (each.outlined)
+            EXPECT_GT(outline, 80);
+        else
+            EXPECT_EQ(outline, 0);
+    }
+
+    // The screen is narrower than the two side by side: each is taken where it shows whole.
+    rack->Scroll(0, 0);
+    window->Move(0, lab.frame->GetScreenRect().GetBottom() + 1);
+    RunLoopFor(300);
+    SaveBesideTests(SideBySide(Grab(lab.frame), Grab(window)), "universes-window.png");
+}
+
+TEST_F(UniversesLab, FollowsASettingsChange)
+{
+    rkUniversesWindow* window = OpenUniverses();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(RunLoopUntil([&] { return window->m_list->GetItemCount() == 3; }, 3000));
+    // The Heron's input of A 1-0 becomes an output of S 42, as its dialog writes it; the
+    // device takes it and reports it back.
+    rkDMXPort* port = heron->m_dmxPorts[0];
+    port->m_direction = rkDMXPort::DIRECTION_OUTPUT;
+    port->m_protocol = rkDMXPort::PROTOCOL_SACN;
+    port->m_universe = 42;
+    port->MarkChanged();
+    const std::vector<std::string> expected = {
+        "Art-Net | A 1-0 | " + PortName(robin, 1) + " | " + PortName(heron, 2) + " | ",
+        "sACN | S 7 | " + PortName(heron, 3) + " | " + PortName(robin, 2) + " | ",
+        "sACN | S 42 |  | " + PortName(heron, 1) + " | No input",
+        "sACN | S 99 |  | " + PortName(finch, 1) + " | No input",
+    };
+    ASSERT_TRUE(RunLoopUntil([&] { return Rows(window->m_list) == expected; }, 3000))
+        << Join(Rows(window->m_list));
+    ASSERT_TRUE(RunLoopUntil([&] { return sim.Received("SetDmxPort").size() == 1; }, 3000));
+    for (const wxString& conflict : window->m_conflicts->GetStrings())
+        EXPECT_FALSE(conflict.StartsWith("Error")) << conflict;
+    rack->Scroll(0, 0);
+    RunLoopFor(100);
+    EXPECT_EQ(CountPixels(PaintRackWindow(rack), ClientRectOf(rack, robin->m_dmxPorts[0]),
+                          ConflictColour()),
+              0) << "the mark stays after the conflict went";
+}
+
+TEST_F(UniversesLab, ReportWritesTheChosenFileAndSaysWhyWhenItCannot)
+{
+    char folder[] = "/tmp/patchdesk-lab-report-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/handover.html";
+    wxTEST_DIALOG(Choose(rkControlPanel::ID_WRITE_REPORT),
+                  wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
+    // The page's tables as the HTML parser reads them: the universes, then one per device.
+    xmlDoc* page = htmlReadFile(path.c_str(), nullptr, HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    ASSERT_NE(page, nullptr);
+    std::vector<std::string> headings;
+    int tables = 0;
+    const std::function<void(xmlNode*)> walk = [&](xmlNode* node) {
+        for (; node; node = node->next)
+        {
+            if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST "table") == 0)
+                ++tables;
+            if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST "h3") == 0)
+            {
+                xmlChar* text = xmlNodeGetContent(node);
+                headings.push_back(reinterpret_cast<const char*>(text));
+                xmlFree(text);
+            }
+            walk(node->children);
+        }
+    };
+    walk(xmlDocGetRootElement(page));
+    xmlFreeDoc(page);
+    EXPECT_EQ(tables, 1 + 3);
+    ASSERT_EQ(headings.size(), 3u);
+    EXPECT_NE(headings[0].find(" (LinkRay"), std::string::npos) << headings[0];
+
+    const std::string blocked = std::string(folder) + "/missing/rack.csv";
+    wxTEST_DIALOG(Choose(rkControlPanel::ID_WRITE_REPORT),
+                  wxExpectModal<wxFileDialog>(wxString::FromUTF8(blocked)),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the reason"));
+    std::remove(path.c_str());
+    rmdir(folder);
+}

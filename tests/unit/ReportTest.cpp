@@ -1,0 +1,279 @@
+// The report's CSV and HTML, read back with a real CSV reader (libcsv) and an HTML parser
+// (libxml2), and the way the file is written. No display needed.
+
+#include "support/RackFactsBuilder.h"
+#include "universes/CsvReport.h"
+#include "universes/HtmlReport.h"
+#include "universes/ReportFile.h"
+
+#include <csv.h>
+#include <gtest/gtest.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows ParseCsv(const std::string& text)
+{
+    Rows rows(1);
+    csv_parser parser;
+    EXPECT_EQ(csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI), 0);
+    const auto field = [](void* data, size_t length, void* out) {
+        static_cast<Rows*>(out)->back().emplace_back(static_cast<const char*>(data), length);
+    };
+    const auto row = [](int, void* out) { static_cast<Rows*>(out)->emplace_back(); };
+    EXPECT_EQ(csv_parse(&parser, text.data(), text.size(), field, row, &rows), text.size())
+        << csv_strerror(csv_error(&parser));
+    EXPECT_EQ(csv_fini(&parser, field, row, &rows), 0);
+    csv_free(&parser);
+    rows.pop_back();  // the row after the last end of line
+    return rows;
+}
+
+struct FreeDoc
+{
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using HtmlDoc = std::unique_ptr<xmlDoc, FreeDoc>;
+
+HtmlDoc ParseHtml(const std::string& page)
+{
+    return HtmlDoc(htmlReadMemory(page.data(), int(page.size()), nullptr, "utf-8",
+                                  HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
+}
+
+std::string Text(xmlNode* node)
+{
+    xmlChar* content = xmlNodeGetContent(node);
+    std::string text = content ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    return text;
+}
+
+bool Is(xmlNode* node, const char* tag)
+{
+    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST tag) == 0;
+}
+
+// Every element of the tag in document order.
+void Collect(xmlNode* node, const char* tag, std::vector<xmlNode*>& found)
+{
+    for (; node; node = node->next)
+    {
+        if (Is(node, tag))
+            found.push_back(node);
+        Collect(node->children, tag, found);
+    }
+}
+
+std::vector<xmlNode*> All(const HtmlDoc& doc, const char* tag)
+{
+    std::vector<xmlNode*> found;
+    Collect(xmlDocGetRootElement(doc.get()), tag, found);
+    return found;
+}
+
+// A table's cells, row by row, header row included.
+Rows Cells(xmlNode* table)
+{
+    Rows rows;
+    for (xmlNode* row : [&] {
+             std::vector<xmlNode*> found;
+             Collect(table->children, "tr", found);
+             return found;
+         }())
+    {
+        rows.emplace_back();
+        for (xmlNode* cell = row->children; cell; cell = cell->next)
+            if (Is(cell, "td") || Is(cell, "th"))
+                rows.back().push_back(Text(cell));
+    }
+    return rows;
+}
+
+// Names that need quoting in CSV and escaping in HTML, and letters outside ASCII.
+RackFacts AwkwardRack()
+{
+    DeviceFacts foh = Device("FOH, \"left\" <main> & co", {In(DmxProtocol::ArtNet, 0x1F),
+                                                           Unread()},
+                             "10.77.0.12");
+    DeviceFacts stage = Device("Bühne\nrechts", {Out(DmxProtocol::ArtNet, 0x1F),
+                                                 Off(DmxProtocol::Sacn, 4),
+                                                 Out(DmxProtocol::Sacn, 9)},
+                               "10.77.0.14");
+    stage.model = "LinkRay Heron";
+    stage.identity = "0106-0E14";
+    DeviceFacts core{"Core", "LinkRay Kite", "0201-0A01", "10.77.0.20", {}, {}};
+    core.switchPorts = {{"1", true, "Normal", "Auto", 12, 0},
+                        {"2", true, "Loop 3", "100", 0, 3},
+                        {"X1", false, "", "", 0, 0}};
+    return {foh, stage, core};
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        char pattern[] = "/tmp/patchdesk-report-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~ScratchFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        DIR* dir = opendir(path.c_str());
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.')
+                names.push_back(entry->d_name);
+        closedir(dir);
+        return names;
+    }
+    std::string path;
+};
+} // namespace
+
+TEST(CsvReport, ReadsBackAsOneRowPerPortWithTheDeviceBeforeThePort)
+{
+    const Rows rows = ParseCsv(CsvReport(AwkwardRack()));
+    ASSERT_EQ(rows.size(), 1u + 2 + 3 + 3);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"device", "model", "name", "identity", "address",
+                                                 "port", "kind", "direction", "protocol",
+                                                 "universe", "role", "speed", "vlan", "partner"}));
+    const std::vector<std::vector<std::string>> expected = {
+        {"1", "LinkRay Test", "FOH, \"left\" <main> & co", "0001-0001", "10.77.0.12", "1", "DMX",
+         "Input", "Art-Net", "A 1-F", "", "", "", ""},
+        {"1", "LinkRay Test", "FOH, \"left\" <main> & co", "0001-0001", "10.77.0.12", "2", "DMX",
+         "not read", "", "", "", "", "", ""},
+        {"2", "LinkRay Heron", "Bühne\nrechts", "0106-0E14", "10.77.0.14", "1", "DMX", "Output",
+         "Art-Net", "A 1-F", "", "", "", ""},
+        {"2", "LinkRay Heron", "Bühne\nrechts", "0106-0E14", "10.77.0.14", "2", "DMX",
+         "Disabled", "sACN", "", "", "", "", ""},
+        {"2", "LinkRay Heron", "Bühne\nrechts", "0106-0E14", "10.77.0.14", "3", "DMX", "Output",
+         "sACN", "S 9", "", "", "", ""},
+        {"3", "LinkRay Kite", "Core", "0201-0A01", "10.77.0.20", "1", "switch", "", "", "",
+         "Normal", "Auto", "12", ""},
+        {"3", "LinkRay Kite", "Core", "0201-0A01", "10.77.0.20", "2", "switch", "", "", "",
+         "Loop 3", "100", "0", "3"},
+        {"3", "LinkRay Kite", "Core", "0201-0A01", "10.77.0.20", "X1", "switch", "", "", "",
+         "not read", "", "", ""},
+    };
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        EXPECT_EQ(rows[i + 1], expected[i]);
+    }
+}
+
+TEST(HtmlReport, ReadsBackAsTheUniverseTableTheConflictsAndATablePerDevice)
+{
+    const RackFacts rack = AwkwardRack();
+    const HtmlDoc doc = ParseHtml(HtmlReport(rack, BuildUniverseMap(rack)));
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(All(doc, "script").empty());
+    EXPECT_TRUE(All(doc, "link").empty()) << "the page must need nothing beside it";
+    ASSERT_EQ(All(doc, "title").size(), 1u);
+    EXPECT_EQ(Text(All(doc, "title")[0]), "PatchDesk report");
+
+    const std::vector<xmlNode*> tables = All(doc, "table");
+    ASSERT_EQ(tables.size(), 1u + 3);
+    const Rows universes = Cells(tables[0]);
+    const Rows expectedUniverses = {
+        {"Protocol", "Universe", "Inputs", "Outputs", "Status"},
+        {"Art-Net", "A 1-F", "FOH, \"left\" <main> & co (LinkRay Test, 10.77.0.12) port 1",
+         "Bühne\nrechts (LinkRay Heron, 10.77.0.14) port 1", ""},
+        {"sACN", "S 9", "", "Bühne\nrechts (LinkRay Heron, 10.77.0.14) port 3", "note"},
+    };
+    EXPECT_EQ(universes, expectedUniverses);
+
+    const std::vector<xmlNode*> conflicts = All(doc, "li");
+    ASSERT_EQ(conflicts.size(), 1u);
+    EXPECT_EQ(Text(conflicts[0]), "Note: S 9: no port in the rack feeds it (a console may): "
+                                  "Bühne\nrechts (LinkRay Heron, 10.77.0.14) port 3");
+
+    const std::vector<xmlNode*> headings = All(doc, "h3");
+    ASSERT_EQ(headings.size(), 3u);
+    EXPECT_EQ(Text(headings[2]), "3. Core (LinkRay Kite, 10.77.0.20, identity 0201-0A01)");
+    const Rows core = Cells(tables[3]);
+    const Rows expectedCore = {
+        {"port", "kind", "direction", "protocol", "universe", "role", "speed", "vlan", "partner"},
+        {"1", "switch", "", "", "", "Normal", "Auto", "12", ""},
+        {"2", "switch", "", "", "", "Loop 3", "100", "0", "3"},
+        {"X1", "switch", "", "", "", "not read", "", "", ""},
+    };
+    EXPECT_EQ(core, expectedCore);
+    EXPECT_EQ(Cells(tables[1]).size(), 1u + 2);
+    EXPECT_EQ(Cells(tables[2]).at(3).at(4), "S 9");
+}
+
+TEST(HtmlReport, FlagsErrorRowsAndListsErrorsBeforeNotes)
+{
+    const RackFacts rack = {Device("A", {In(DmxProtocol::Sacn, 1), In(DmxProtocol::Sacn, 1),
+                                         Out(DmxProtocol::Sacn, 2)})};
+    const HtmlDoc doc = ParseHtml(HtmlReport(rack, BuildUniverseMap(rack)));
+    ASSERT_TRUE(doc);
+    std::vector<std::string> classes;
+    for (xmlNode* row : [&] {
+             std::vector<xmlNode*> found;
+             Collect(All(doc, "table").at(0)->children, "tr", found);
+             return found;
+         }())
+    {
+        xmlChar* value = xmlGetProp(row, BAD_CAST "class");
+        classes.push_back(value ? reinterpret_cast<const char*>(value) : "");
+        xmlFree(value);
+    }
+    EXPECT_EQ(classes, (std::vector<std::string>{"", "error", "note"}));
+    const std::vector<xmlNode*> items = All(doc, "li");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(Text(items[0]).rfind("Error: S 1: 2 inputs feed it", 0), 0u) << Text(items[0]);
+    EXPECT_EQ(Text(items[1]).rfind("Note: S 2", 0), 0u) << Text(items[1]);
+}
+
+TEST(ReportFile, ReplacesTheTargetWholeAndLeavesNothingBeside)
+{
+    ScratchFolder folder;
+    const std::string path = folder.path + "/rack.csv";
+    std::ofstream(path) << "old";
+    const RackFacts rack = AwkwardRack();
+    EXPECT_EQ(WriteReport(path, ReportFormat::Csv, rack, BuildUniverseMap(rack)), "");
+    EXPECT_EQ(ReadFile(path), CsvReport(rack));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"rack.csv"});
+}
+
+TEST(ReportFile, SaysWhyAFileCannotBeWrittenAndKeepsWhatWasThere)
+{
+    ScratchFolder folder;
+    const RackFacts rack = AwkwardRack();
+    const UniverseMap map = BuildUniverseMap(rack);
+    const std::string missing = folder.path + "/no-such-folder/rack.html";
+    EXPECT_EQ(WriteReport(missing, ReportFormat::Html, rack, map),
+              "Could not write " + missing +
+                  " (creating a file beside it): No such file or directory");
+
+    // A folder where the file should go: the rename fails, the folder stays as it was.
+    const std::string taken = folder.path + "/taken.html";
+    ASSERT_EQ(mkdir(taken.c_str(), 0755), 0);
+    EXPECT_EQ(WriteReport(taken, ReportFormat::Html, rack, map),
+              "Could not write " + taken + " (replacing it): Is a directory");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"taken.html"});
+}
