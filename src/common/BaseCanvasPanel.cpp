@@ -93,13 +93,18 @@ void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc, const wxRect& clientA
     gc->Scale(m_scale, m_scale);
     // The root's own Paint, less the children that stay off the rows asked for: a
     // thousand devices scrolled away cost nothing.
-    m_root->m_dirty = false;
     gc->Translate(m_root->m_position.x, m_root->m_position.y);
     m_root->Draw(gc);
     const CanvasRows rows = CanvasRowsOf(clientArea);
+    // A child left out keeps its mark, and so does the root: a paint of one part must not
+    // swallow the repaint another part still waits for.
+    bool markLeft = false;
     for (rkCanvasControl* child : *m_root->m_children)
         if (rows.Reach(child))
             child->Paint(gc);
+        else
+            markLeft = markLeft || child->m_dirty;
+    m_root->m_dirty = markLeft;
     gc->PopState();
     // Dialogs live in client pixels, unscaled and unscrolled, over everything else.
     if (m_root->m_dialog)
