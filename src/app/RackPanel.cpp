@@ -239,6 +239,7 @@ void rkRackPanel::BeforePaint()
 {
     if (m_layoutWanted)
         OnResize();
+    MarkModulesOfMarkedHosts();
 }
 
 void rkRackPanel::OnResize()
@@ -270,6 +271,13 @@ void rkRackPanel::OnResize()
 void rkRackPanel::DrawBackground(wxGraphicsContext* gc)
 {
     gc->Translate(m_offset.x, m_offset.y);
+}
+
+void rkRackPanel::MarkModulesOfMarkedHosts()
+{
+    for (const Slot& slot : Slots())
+        if (slot.node && slot.node->m_host && slot.node->m_host->m_dirty)
+            slot.node->m_dirty = true;
 }
 
 void rkRackPanel::RepaintChanges()

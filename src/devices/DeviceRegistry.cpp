@@ -131,7 +131,11 @@ void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
     rkBaseNode* node = FindNodeByAddress(rack, sender);
     if (!node)
         return;
-    node->m_id = DeviceIdFromLongName(ReadWireText(data, length, LONG_NAME, LONG_NAME_SIZE));
+    const int id = DeviceIdFromLongName(ReadWireText(data, length, LONG_NAME, LONG_NAME_SIZE));
+    // The front shows the ID number; "Scan" answers with the same one nearly always.
+    if (id != node->m_id)
+        node->Refresh();
+    node->m_id = id;
     if (node->m_queryStep == QUERY_ARTNET)
         node->m_queryStep = QUERY_IDLE;
 }

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 
 namespace
 {
@@ -64,6 +67,13 @@ protected:
         ClickSegment(dialog->m_protocolControl, protocol);
         user.Click(rack, dialog->m_okButton);
         ASSERT_EQ(rack->m_root->m_dialog, nullptr);
+    }
+
+    // The window follows the read-back of the rack from the start.
+    void ReadBack(DeviceSimulator& sim, size_t devices)
+    {
+        ASSERT_TRUE(sim.ok());
+        ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(rack, devices); }, 15000));
     }
 
     LabFrame lab;
@@ -118,4 +128,42 @@ TEST_F(RackRepaint, UpdateBetweenATickAndItsPaintIsRepainted)
     EXPECT_FALSE(last->m_dmxPorts[0]->m_changed);
     EXPECT_TRUE(screen.ShowsWholePaint("sent"));
     EXPECT_EQ(CountRed(screen.Shown(), ClientRectOf(rack, last->m_dmxPorts[0])), 0);
+}
+
+TEST_F(RackRepaint, IdNumberFromTheArtPollReplyIsShown)
+{
+    const RackScreen screen(rack);
+    DeviceSimulator sim(lab.m_peer, "model=robin ip=10.77.0.12 devid=0x0C12 id=12\n");
+    ReadBack(sim, 1);
+    ASSERT_EQ(LabNodeAt(rack, "10.77.0.12")->m_id, 12);
+    EXPECT_TRUE(screen.ShowsWholePaint("id"));
+}
+
+namespace
+{
+const char* const MODULAR_SWITCH =
+    "model=condor ip=10.77.0.21 devid=0x1521 id=121 switchports=10 modules=2/2/2 dmx3.2=out:sacn:7\n";
+} // namespace
+
+TEST_F(RackRepaint, ModulePortsReadThroughTheHostAreShown)
+{
+    const RackScreen screen(rack);
+    // Late answers: the module is in the window before its ports are read.
+    DeviceSimulator sim(lab.m_peer, std::string(MODULAR_SWITCH, strlen(MODULAR_SWITCH) - 1) + " delay=200\n");
+    ReadBack(sim, 1);
+    EXPECT_TRUE(screen.ShowsWholePaint("module ports"));
+}
+
+TEST_F(RackRepaint, ModulesAreVeiledWithTheirLostHost)
+{
+    DeviceSimulator sim(lab.m_peer, MODULAR_SWITCH);
+    ReadBack(sim, 1);
+    const RackScreen screen(rack);
+    rkBaseNode* host = LabNodeAt(rack, "10.77.0.21");
+    sim.ToggleSilence();
+    ASSERT_TRUE(RunLoopUntil([&] { return host->m_linkState == LINK_LOST; }, 8000));
+    EXPECT_TRUE(screen.ShowsWholePaint("host lost"));
+    sim.ToggleSilence();
+    ASSERT_TRUE(RunLoopUntil([&] { return host->m_linkState == LINK_ALIVE; }, 3000));
+    EXPECT_TRUE(screen.ShowsWholePaint("host back"));
 }
