@@ -62,6 +62,17 @@ void rkControlPanel::OnResize()
     m_exitButton->SetPosition(wxPoint(exitX, top));
     const int updateX = static_cast<int>(exitX - (10 * s + m_updateControl->m_size.x));
     m_updateControl->SetPosition(wxPoint(updateX, top));
+    m_laidOutUpdateSize = m_updateControl->m_size;
+    m_laidOutExitSize = m_exitButton->m_size;
+}
+
+void rkControlPanel::AfterPaint()
+{
+    // Left as painted, the update control would reach into "Exit" and take its presses.
+    if (m_updateControl->m_size == m_laidOutUpdateSize && m_exitButton->m_size == m_laidOutExitSize)
+        return;
+    OnResize();
+    Refresh();
 }
 
 void rkControlPanel::OpenWebSite(const wxString& address)

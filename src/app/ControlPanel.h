@@ -21,6 +21,9 @@ public:
     void OnControlPressed(rkCanvasControl* control) override;
     // Keeps "Exit" at the right edge and the update control to its left.
     void OnResize() override;
+    // Lays the strip out again when a control painted itself larger or smaller than laid
+    // out: the switch-and-buttons measure their captions at their first paint.
+    void AfterPaint() override;
 
     rkCanvasSwitchAndButton* m_scanControl = nullptr;
     rkCanvasSwitchAndButton* m_updateControl = nullptr;
@@ -34,4 +37,7 @@ protected:
 
 private:
     void SendHeldChanges();
+
+    wxSize m_laidOutUpdateSize;
+    wxSize m_laidOutExitSize;
 };

@@ -41,6 +41,10 @@ void rkBaseCanvasPanel::BeforePaint()
 {
 }
 
+void rkBaseCanvasPanel::AfterPaint()
+{
+}
+
 void rkBaseCanvasPanel::DrawBackground(wxGraphicsContext*)
 {
 }
@@ -155,8 +159,10 @@ void rkBaseCanvasPanel::OnPaint(wxPaintEvent&)
         return;
     // Without a context there is nothing to draw with; the next paint tries again.
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-    if (gc)
-        PaintCanvas(gc.get(), GetUpdateRegion().GetBox());
+    if (!gc)
+        return;
+    PaintCanvas(gc.get(), GetUpdateRegion().GetBox());
+    AfterPaint();
 }
 
 void rkBaseCanvasPanel::OnMouseEvent(wxMouseEvent& event)

@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 
@@ -141,22 +140,23 @@ TEST_F(RackRepaint, IdNumberFromTheArtPollReplyIsShown)
 
 namespace
 {
-const char* const MODULAR_SWITCH =
-    "model=condor ip=10.77.0.21 devid=0x1521 id=121 switchports=10 modules=2/2/2 dmx3.2=out:sacn:7\n";
+// The third module lies beyond the margin a repaint of its host reaches.
+const std::string MODULAR_SWITCH =
+    "model=condor ip=10.77.0.21 devid=0x1521 id=121 switchports=10 modules=2/2/2 dmx3.2=out:sacn:7";
 } // namespace
 
 TEST_F(RackRepaint, ModulePortsReadThroughTheHostAreShown)
 {
     const RackScreen screen(rack);
     // Late answers: the module is in the window before its ports are read.
-    DeviceSimulator sim(lab.m_peer, std::string(MODULAR_SWITCH, strlen(MODULAR_SWITCH) - 1) + " delay=200\n");
+    DeviceSimulator sim(lab.m_peer, MODULAR_SWITCH + " delay=200\n");
     ReadBack(sim, 1);
     EXPECT_TRUE(screen.ShowsWholePaint("module ports"));
 }
 
 TEST_F(RackRepaint, ModulesAreVeiledWithTheirLostHost)
 {
-    DeviceSimulator sim(lab.m_peer, MODULAR_SWITCH);
+    DeviceSimulator sim(lab.m_peer, MODULAR_SWITCH + "\n");
     ReadBack(sim, 1);
     const RackScreen screen(rack);
     rkBaseNode* host = LabNodeAt(rack, "10.77.0.21");
