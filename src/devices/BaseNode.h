@@ -76,6 +76,10 @@ public:
     uint32_t ReachabilityAddress() const;
     // On one of the host's subnets, so Tarnet can reach it.
     bool IsReachable() const;
+    // Parts an open dialog works on, whose values may be half typed: "Update" leaves them
+    // out until the dialog's OK sends or holds them.
+    bool NetworkBeingEdited() const;
+    bool SwitchSettingsBeingEdited() const;  // the node settings or a switch port
 
     wxString m_productName;
     wxString m_deviceName;

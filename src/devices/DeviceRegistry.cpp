@@ -49,11 +49,11 @@ bool RackHasRoom(rkRackPanel* rack)
 }
 
 // Gone before it answered a single read-back request, and holding nothing of the
-// user's.
+// user's: no change, no dialog open on it.
 bool IsUnreadAndGone(const rkBaseNode& node)
 {
     return node.m_linkState == LINK_LOST && !node.m_statusRead && !node.m_pendingChanges &&
-           !node.m_host;
+           !node.m_host && !node.HasPartBeingEdited();
 }
 
 // Room for a new device: the first unread and gone one in rack order makes way when the

@@ -41,6 +41,8 @@ public:
 
     // Records a user change; sends the switch settings at once while g_autoSend is on.
     void MarkChanged();
+    // The user's: changed and unsent, or open in its dialog. A report keeps off it.
+    bool IsHeld() const;
     // Both return false and touch nothing when the entry does not lie wholly inside the
     // message, whatever count the message claims.
     bool ReadEntry(const uint8_t* message, int length, int portIndex, int entrySize);
