@@ -70,6 +70,17 @@ void rkControlPanel::OnResize()
     m_updateControl->SetPosition(wxPoint(updateX, top));
     const int commandsX = static_cast<int>(updateX - (10 * s + m_commandsButton->m_size.x));
     m_commandsButton->SetPosition(wxPoint(commandsX, top));
+    m_laidOutUpdateSize = m_updateControl->m_size;
+    m_laidOutExitSize = m_exitButton->m_size;
+}
+
+void rkControlPanel::AfterPaint()
+{
+    // Left as painted, the update control would reach into "Exit" and take its presses.
+    if (m_updateControl->m_size == m_laidOutUpdateSize && m_exitButton->m_size == m_laidOutExitSize)
+        return;
+    OnResize();
+    Refresh();
 }
 
 void rkControlPanel::OpenWebSite(const wxString& address)

@@ -33,6 +33,9 @@ public:
     // Keeps "Exit" at the right edge, the update control to its left and the commands
     // button to the left of that.
     void OnResize() override;
+    // Lays the strip out again when a control painted itself larger or smaller than laid
+    // out: the switch-and-buttons measure their captions at their first paint.
+    void AfterPaint() override;
 
     rkCanvasSwitchAndButton* m_scanControl = nullptr;
     rkCanvasSwitchAndButton* m_updateControl = nullptr;
@@ -51,4 +54,7 @@ private:
     void SendHeldChanges();
     void OpenCommands();
     void OnCommand(wxCommandEvent& event);
+
+    wxSize m_laidOutUpdateSize;
+    wxSize m_laidOutExitSize;
 };

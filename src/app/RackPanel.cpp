@@ -247,6 +247,7 @@ void rkRackPanel::BeforePaint()
 {
     if (m_layoutWanted)
         OnResize();
+    MarkModulesOfMarkedHosts();
 }
 
 void rkRackPanel::OnResize()
@@ -308,6 +309,13 @@ void rkRackPanel::FollowUniverses()
     wxCommandEvent event(EVT_UNIVERSES_CHANGED, GetId());
     event.SetEventObject(this);
     ProcessWindowEvent(event);
+}
+
+void rkRackPanel::MarkModulesOfMarkedHosts()
+{
+    for (const Slot& slot : Slots())
+        if (slot.node && slot.node->m_host && slot.node->m_host->m_dirty)
+            slot.node->m_dirty = true;
 }
 
 void rkRackPanel::RepaintChanges()

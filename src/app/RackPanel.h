@@ -58,6 +58,7 @@ public:
     // Lays the rack out before the next paint or tick, whichever comes first: a thousand
     // devices come into sight within one tick.
     void LayoutSoon();
+    // Also marks the modules of a marked host, before a paint or a tick clears its mark.
     void BeforePaint() override;
     void DrawBackground(wxGraphicsContext* gc) override;
     void DrawOverControls(wxGraphicsContext* gc) override;
@@ -88,6 +89,9 @@ private:
     // extended by the nodes appended since.
     void IndexKeys();
     void ClearKeyTables();
+    // A module is drawn from its host's state (the veil of a lost or unreachable host)
+    // and the host's handlers change its ports: a marked host marks its modules.
+    void MarkModulesOfMarkedHosts();
     // Asks for a repaint of what changed and shows: the devices marked dirty that are in
     // the window, or the whole window after a change of places or scale, with a dialog
     // open, or when the root alone was marked.

@@ -41,6 +41,10 @@ void rkBaseCanvasPanel::BeforePaint()
 {
 }
 
+void rkBaseCanvasPanel::AfterPaint()
+{
+}
+
 void rkBaseCanvasPanel::DrawBackground(wxGraphicsContext*)
 {
 }
@@ -97,13 +101,18 @@ void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc, const wxRect& clientA
     gc->Scale(m_scale, m_scale);
     // The root's own Paint, less the children that stay off the rows asked for: a
     // thousand devices scrolled away cost nothing.
-    m_root->m_dirty = false;
     gc->Translate(m_root->m_position.x, m_root->m_position.y);
     m_root->Draw(gc);
     const CanvasRows rows = CanvasRowsOf(clientArea);
+    // A child left out keeps its mark, and so does the root: a paint of one part must not
+    // swallow the repaint another part still waits for.
+    bool markLeft = false;
     for (rkCanvasControl* child : *m_root->m_children)
         if (rows.Reach(child))
             child->Paint(gc);
+        else
+            markLeft = markLeft || child->m_dirty;
+    m_root->m_dirty = markLeft;
     DrawOverControls(gc);
     gc->PopState();
     // Dialogs live in client pixels, unscaled and unscrolled, over everything else.
@@ -155,8 +164,10 @@ void rkBaseCanvasPanel::OnPaint(wxPaintEvent&)
         return;
     // Without a context there is nothing to draw with; the next paint tries again.
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-    if (gc)
-        PaintCanvas(gc.get(), GetUpdateRegion().GetBox());
+    if (!gc)
+        return;
+    PaintCanvas(gc.get(), GetUpdateRegion().GetBox());
+    AfterPaint();
 }
 
 void rkBaseCanvasPanel::OnMouseEvent(wxMouseEvent& event)

@@ -22,6 +22,9 @@ public:
     virtual void OnResize();
     // Called before every paint: a subclass that puts off its layout does it here.
     virtual void BeforePaint();
+    // Called after every paint of the window: a subclass whose controls learnt their size
+    // while painting lays them out again here.
+    virtual void AfterPaint();
     // Called before the canvas scale; a subclass with an offset translates gc by it.
     virtual void DrawBackground(wxGraphicsContext* gc);
     // Called after the root's children, in the root's coordinates, before an open dialog.

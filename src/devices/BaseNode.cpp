@@ -269,7 +269,7 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
     if (length < static_cast<int>(MIN_SIZE))
         return;
     // The user's held (unsent) choices are kept; a re-read must not undo them silently.
-    if (!m_summary->m_changed)
+    if (!m_summary->IsHeld())
     {
         if (data[LOCK] != 0)
             m_locked = data[LOCK] != 1;
@@ -312,7 +312,7 @@ void rkBaseNode::OnPortStatus(const uint8_t* data, int length)
         rkDMXPort* port = GetDmxPort(data[DmxPortMsg::PORT_NUMBER]);
         if (!port)
             return;
-        if (!port->m_changed)
+        if (!port->IsHeld())
             port->m_direction = rkDMXPort::DIRECTION_DISABLED;
         port->m_read = true;
         break;
@@ -341,8 +341,8 @@ void ApplyPortStatus(rkBaseNode& node, const uint8_t* data, int length, int dire
     if (!port)
         return;
     port->m_read = true;
-    // A held (unsent) change is the user's; the device's report must not undo it.
-    if (port->m_changed)
+    // A held (unsent or open) change is the user's; the device's report must not undo it.
+    if (port->IsHeld())
         return;
     port->m_direction = direction;
     port->SetFromUniverseCode(universeCode);
@@ -364,11 +364,25 @@ void rkBaseNode::SendAllSettings()
 {
     if (m_host)
         return;
-    SendNodeSettings();
+    if (!IsBeingEdited())
+        SendNodeSettings();
     for (rkDMXPort* port : m_dmxPorts)
-        SendPortSettings(port);
-    SendNetworkSettings();
+        if (!port->IsBeingEdited())
+            SendPortSettings(port);
+    if (!NetworkBeingEdited())
+        SendNetworkSettings();
     m_pendingChanges = false;
+}
+
+bool rkBaseNode::NetworkBeingEdited() const
+{
+    return m_ethernetPort->IsBeingEdited() || m_ethernetPort2->IsBeingEdited();
+}
+
+bool rkBaseNode::SwitchSettingsBeingEdited() const
+{
+    return IsBeingEdited() || std::any_of(m_switchPorts.begin(), m_switchPorts.end(),
+                                          [](const rkSwitchPort* port) { return port->IsBeingEdited(); });
 }
 
 void rkBaseNode::SendNetworkSettings()

@@ -82,6 +82,10 @@ public:
     // was read may no longer hold, and a stalled read-back must not wait out its pause.
     // A module is read by its host.
     void ReadAgain();
+    // Parts an open dialog works on, whose values may be half typed: "Update" leaves them
+    // out until the dialog's OK sends or holds them.
+    bool NetworkBeingEdited() const;
+    bool SwitchSettingsBeingEdited() const;  // the node settings or a switch port
 
     wxString m_productName;
     wxString m_deviceName;

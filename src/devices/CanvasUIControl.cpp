@@ -191,6 +191,11 @@ bool rkCanvasUIControl::OnClick(rkCanvasControl*, wxPoint)
     return false;
 }
 
+bool rkCanvasUIControl::IsHeld() const
+{
+    return m_changed || m_node->IsBeingEdited();
+}
+
 void rkCanvasUIControl::MarkChanged()
 {
     m_changed = true;

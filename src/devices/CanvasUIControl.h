@@ -19,6 +19,9 @@ public:
 
     // Records changed node settings; sends them at once while g_autoSend is on.
     void MarkChanged();
+    // The node settings are the user's: changed and unsent, or open in their dialog
+    // (which works on the node). A report keeps off them.
+    bool IsHeld() const;
 
     bool m_changed = false;  // cleared by the node's SendNodeSettings / SendSwitchSettings
     rkBaseNode* m_node;      // not owned: the node owns this control

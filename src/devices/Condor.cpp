@@ -55,17 +55,19 @@ void rkCondor::RequestStatus()
 
 void rkCondor::SendAllSettings()
 {
-    SendSwitchSettings();
+    if (!SwitchSettingsBeingEdited())
+        SendSwitchSettings();
     // Every filled slot: modules may sit after empty ones.
     for (int slot = FilledSlotFrom(0); slot >= 0; slot = FilledSlotFrom(slot + 1))
     {
         for (int j = 0; j < m_moduleDmxCount[slot]; ++j)
             // The table may report more ports than the module has.
-            if (rkDMXPort* port = m_modules[slot]->GetDmxPort(j))
+            if (rkDMXPort* port = m_modules[slot]->GetDmxPort(j); port && !port->IsBeingEdited())
                 SendPortSettings(port);
         m_modules[slot]->m_pendingChanges = false;
     }
-    SendNetworkSettings();
+    if (!NetworkBeingEdited())
+        SendNetworkSettings();
 }
 
 void rkCondor::SendNodeSettings()

@@ -56,8 +56,8 @@ bool RackHasRoom(rkRackPanel* rack)
 // they were last heard.
 uint64_t g_pollRepliesHeard = 0;
 
-// The lost devices that hold nothing of the user's; only the ones that never answered a
-// read-back request when unreadOnly. A module goes only with its host, and a host keeps
+// The lost devices that hold nothing of the user's (no change, no dialog open on them);
+// only the ones that never answered a read-back request when unreadOnly. A module goes only with its host, and a host keeps
 // its modules.
 std::vector<rkBaseNode*> LostDevicesHoldingNothing(rkRackPanel* rack, bool unreadOnly)
 {
@@ -67,8 +67,9 @@ std::vector<rkBaseNode*> LostDevicesHoldingNothing(rkRackPanel* rack, bool unrea
             hosts.insert(node->m_host);
     std::vector<rkBaseNode*> lost;
     for (rkBaseNode* node : rack->Nodes())
-        if (node->m_linkState == LINK_LOST && !node->m_pendingChanges && !node->m_host &&
-            !hosts.count(node) && !(unreadOnly && node->m_statusRead))
+        if (node->m_linkState == LINK_LOST && !node->m_pendingChanges &&
+            !node->HasPartBeingEdited() && !node->m_host && !hosts.count(node) &&
+            !(unreadOnly && node->m_statusRead))
             lost.push_back(node);
     return lost;
 }
@@ -168,7 +169,11 @@ void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
     rkBaseNode* node = FindNodeByAddress(rack, sender);
     if (!node)
         return;
-    node->m_id = DeviceIdFromLongName(ReadWireText(data, length, LONG_NAME, LONG_NAME_SIZE));
+    const int id = DeviceIdFromLongName(ReadWireText(data, length, LONG_NAME, LONG_NAME_SIZE));
+    // The front shows the ID number; "Scan" answers with the same one nearly always.
+    if (id != node->m_id)
+        node->Refresh();
+    node->m_id = id;
     if (node->m_queryStep == QUERY_ARTNET)
         node->m_queryStep = QUERY_IDLE;
 }

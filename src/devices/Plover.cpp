@@ -39,8 +39,10 @@ void rkPlover::RequestStatus()
 
 void rkPlover::SendAllSettings()
 {
-    SendSwitchSettings();
-    SendNetworkSettings();
+    if (!SwitchSettingsBeingEdited())
+        SendSwitchSettings();
+    if (!NetworkBeingEdited())
+        SendNetworkSettings();
 }
 
 void rkPlover::SendNodeSettings()
@@ -85,7 +87,7 @@ void rkPlover::OnSwitchPollReply(const uint8_t* data, int length)
         return;
     m_id = fields.deviceId;
     // A name the user holds unsent stays, as it does over a status.
-    if (!m_summary->m_changed)
+    if (!m_summary->IsHeld())
     {
         m_deviceName = fields.deviceName;
         m_deviceNameBytes = fields.deviceNameBytes;

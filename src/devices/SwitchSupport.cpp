@@ -49,7 +49,7 @@ void ApplySwitchStatus(rkBaseNode& node, const SwitchMsg::Fields& fields, const 
                        int length, const SwitchMsg::Form& form)
 {
     // The user's held (unsent) choices are kept; a re-read must not undo them silently.
-    if (!node.m_summary->m_changed)
+    if (!node.m_summary->IsHeld())
     {
         node.m_deviceName = fields.deviceName;
         node.m_deviceNameBytes = fields.deviceNameBytes;
@@ -59,7 +59,7 @@ void ApplySwitchStatus(rkBaseNode& node, const SwitchMsg::Fields& fields, const 
     node.m_statusText = fields.statusText;
     node.m_statusRead = true;
     for (int i = 0; i < fields.entryCount; ++i)
-        if (!node.m_switchPorts[i]->m_changed)
+        if (!node.m_switchPorts[i]->IsHeld())
             node.m_switchPorts[i]->ReadEntry(data, length, i, form.entrySize);
 }
 

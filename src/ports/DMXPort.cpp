@@ -110,6 +110,11 @@ void rkDMXPort::MarkChanged()
     Refresh();
 }
 
+bool rkDMXPort::IsHeld() const
+{
+    return m_changed || IsBeingEdited();
+}
+
 uint16_t rkDMXPort::ToUniverseCode() const
 {
     if (m_universe < 0)

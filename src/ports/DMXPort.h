@@ -42,6 +42,8 @@ public:
     wxString GetUniverseText() const;
     // Records a user change; sends it at once while g_autoSend is on.
     void MarkChanged();
+    // The user's: changed and unsent, or open in its dialog. A report keeps off it.
+    bool IsHeld() const;
     // Host order; the message builder stores it big-endian.
     uint16_t ToUniverseCode() const;
     void SetFromUniverseCode(uint16_t code);

@@ -135,6 +135,11 @@ void rkSwitchPort::MarkChanged()
     Refresh();
 }
 
+bool rkSwitchPort::IsHeld() const
+{
+    return m_changed || IsBeingEdited();
+}
+
 bool rkSwitchPort::EntryFits(int length, int portIndex, int entrySize)
 {
     if (portIndex < 0 || entrySize < kEntryMinSize)

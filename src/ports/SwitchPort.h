@@ -49,6 +49,8 @@ public:
 
     // Records a user change; sends the switch settings at once while g_autoSend is on.
     void MarkChanged();
+    // The user's: changed and unsent, or open in its dialog. A report keeps off it.
+    bool IsHeld() const;
     // Both return false and touch nothing when the entry does not lie wholly inside the
     // message, whatever count the message claims. A role other than Trunk/Loop clears the
     // loop partner; a speed code the port does not know leaves the speed as it was.

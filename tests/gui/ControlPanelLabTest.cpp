@@ -238,3 +238,22 @@ TEST_F(ControlPanelLab, ExitClosesTheWindowAndNothingIsSentAfterIt)
     RunLoopFor(2500);
     EXPECT_EQ(sim.Received().size(), atExit);
 }
+
+// The update control measures its caption at its first paint and grows: laid out by its
+// first width it would reach into "Exit" and take a press on Exit's left edge.
+TEST_F(ControlPanelLab, ExitsLeftEdgeClosesAndSendsNothingHeld)
+{
+    DeviceSimulator sim(lab.m_peer, "model=robin ip=10.77.0.12 devid=0x0C12\n");
+    ASSERT_TRUE(sim.ok());
+    ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(rack, 1); }, 8000));
+    user.Click(panel, panel->m_updateControl->m_switch);
+    ASSERT_FALSE(g_autoSend);
+    LabNodeAt(rack, "10.77.0.12")->m_dmxPorts[0]->MarkChanged();
+
+    lab.frame->PopEventHandler();  // the recorder must not outlive its window's stack
+    const rkCanvasControl* exit = panel->m_exitButton;
+    user.ClickAt(panel, wxPoint(exit->m_position.x + 1, exit->m_position.y + exit->m_size.y / 2));
+    EXPECT_TRUE(lab.WaitUntilDestroyed());
+    RunLoopFor(300);
+    EXPECT_TRUE(SettingsByDevice(sim).empty()) << "Exit sent the held change";
+}

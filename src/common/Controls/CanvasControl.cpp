@@ -306,6 +306,24 @@ const rkCanvasControl* rkCanvasControl::EditedControl() const
     return nullptr;
 }
 
+const rkCanvasControl* rkCanvasControl::ControlInOpenDialog() const
+{
+    const rkCanvasControl* root = this;
+    while (root->m_parent)
+        root = root->m_parent;
+    return root->m_dialog ? root->m_dialog->EditedControl() : nullptr;
+}
+
+bool rkCanvasControl::IsBeingEdited() const
+{
+    return ControlInOpenDialog() == this;
+}
+
+bool rkCanvasControl::HasPartBeingEdited() const
+{
+    return IsAncestorOf(ControlInOpenDialog());
+}
+
 bool rkCanvasControl::IsAncestorOf(const rkCanvasControl* control) const
 {
     for (; control; control = control->m_parent)

@@ -49,6 +49,10 @@ public:
     // A dialog names the control it edits; the dialog closes when that control or one
     // of its ancestors is deleted, so it never works on freed memory.
     virtual const rkCanvasControl* EditedControl() const;
+    // While the root's open dialog works on this very control, or on it or one of its
+    // parts: what it shows may be half typed, and a device's report must not replace it.
+    bool IsBeingEdited() const;
+    bool HasPartBeingEdited() const;
 
     void AddChild(rkCanvasControl* child);
     // AddChild for a child just made with this control as its parent, handed back typed.
@@ -108,6 +112,8 @@ private:
     void SetMouseState(int state);
     void ResetMouseStates();
     void RetireDialog();
+    // What the root's open dialog works on; null without one.
+    const rkCanvasControl* ControlInOpenDialog() const;
     void CloseDialogEditingThis();
     bool IsAncestorOf(const rkCanvasControl* control) const;
 };
