@@ -40,6 +40,9 @@ protected:
         ASSERT_TRUE(lab.ok());
         panel = lab.frame->m_controlPanel;
         ASSERT_TRUE(RunLoopUntil([this] { return Painted(panel); }, 5000));
+        // A node added before the interfaces are known would be read again once they
+        // are, and its read-back requests would mingle with what a test expects.
+        ASSERT_TRUE(RunLoopUntil([] { return !g_localAddresses.empty(); }, 5000));
     }
     void TearDown() override
     {
