@@ -192,9 +192,10 @@ TEST_F(ControlPanel, ScanBroadcastsOneArtPollOnEverySubnetOnlyWhenScanningIsOff)
 
 TEST_F(ControlPanel, UpdateSendsEveryVisibleDeviceWithHeldChangesInRackOrder)
 {
+    // Scanning off before the capture starts: a poll may go out while the click is handled.
+    user.Click(panel, panel->m_scanControl->m_switch);
     CapturedSockets sockets;
     sockets.update.m_broadcastTexts = Strings({"10.77.0.255"});
-    user.Click(panel, panel->m_scanControl->m_switch);  // no polls in the capture
     user.Click(panel, panel->m_updateControl->m_switch);
     ASSERT_FALSE(g_autoSend);
 

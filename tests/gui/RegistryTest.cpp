@@ -5,6 +5,7 @@
 #include "devices/BaseNode.h"
 #include "devices/Condor.h"
 #include "devices/DeviceRegistry.h"
+#include "ports/GlobalSettingsDialog.h"
 #include "devices/Egret.h"
 #include "devices/Finch.h"
 #include "devices/Heron.h"
@@ -454,6 +455,28 @@ TEST_F(Registry, AFullRackLetsTheLostDeviceHeardLeastRecentlyMakeWay)
         node->m_pendingChanges = true;
     Update(PollReply(0x0103, 5002, 0x0A4D0034, "refused"), 0x0A4D0034);
     EXPECT_EQ(idsOf(Nodes()), expected);
+}
+
+// What the user types into an open dialog is held like a change: its device stays.
+TEST_F(Registry, AFullRackKeepsTheLostDeviceADialogIsOpenOn)
+{
+    for (int id = 0; id < MAX_RACK_DEVICES; ++id)
+        Update(PollReply(0x0111, static_cast<uint16_t>(id), SENDER, "flood"));
+    const std::vector<rkBaseNode*> nodes = Nodes();
+    for (rkBaseNode* node : nodes)
+    {
+        node->m_statusRead = true;
+        node->Tick(rkBaseNode::ALIVE_MS);
+    }
+    rack->m_root->ShowDialog(new rkGlobalSettingsDialog(rack->m_root, nodes[0]));
+
+    Update(PollReply(0x0103, 5000, 0x0A4D0032, "real"), 0x0A4D0032);
+    const std::vector<rkBaseNode*> after = Nodes();
+    ASSERT_EQ(after.size(), size_t(MAX_RACK_DEVICES));
+    EXPECT_EQ(after[0], nodes[0]);
+    EXPECT_EQ(after[1], nodes[2]) << "the next least recently heard made way";
+    EXPECT_EQ(after.back()->m_net.deviceId, 5000);
+    EXPECT_NE(rack->m_root->m_dialog, nullptr);
 }
 
 // Devices turn lost with no datagram coming in: the heartbeat keeps the bound.
