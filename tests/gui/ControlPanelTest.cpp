@@ -240,32 +240,42 @@ TEST_F(ControlPanel, UpdateSendsEveryVisibleDeviceWithHeldChangesInRackOrder)
     EXPECT_TRUE(sockets.update.sent.empty());
 }
 
-TEST(ControlPanelLogo, OpensTheMakersWebSite)
+namespace
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Logo", wxPoint(0, 0), wxSize(820, 100));
-    auto* panel = new RecordingControlPanel(frame, wxID_ANY);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(panel, 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->Show();
-    ASSERT_TRUE(RunLoopUntil([&] { return Painted(panel); }, 5000));
+// A recording strip in a window of its own, shown and laid out by its first paint.
+class RecordingStrip : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "Strip", wxPoint(0, 0), wxSize(820, 100));
+        panel = new RecordingControlPanel(frame, wxID_ANY);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(panel, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        ASSERT_TRUE(RunLoopUntil([&] { return Painted(panel); }, 5000));
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        RunLoopFor(20);
+    }
+
+    wxFrame* frame = nullptr;
+    RecordingControlPanel* panel = nullptr;
     UserActions user;
+};
+} // namespace
+
+TEST_F(RecordingStrip, LogoOpensTheMakersWebSite)
+{
     user.Click(panel, panel->m_logoButton);
     EXPECT_EQ(panel->m_opened, std::vector<wxString>{PATCHDESK_WEB_ADDRESS});
-    frame->Destroy();
-    RunLoopFor(20);
 }
 
-TEST(ControlPanelCommands, OneButtonOpensANativeMenuOfTheRackCommandsUnderIt)
+TEST_F(RecordingStrip, OneButtonOpensANativeMenuOfTheRackCommandsUnderIt)
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Commands", wxPoint(0, 0), wxSize(820, 100));
-    auto* panel = new RecordingControlPanel(frame, wxID_ANY);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(panel, 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->Show();
-    ASSERT_TRUE(RunLoopUntil([&] { return Painted(panel); }, 5000));
-    UserActions user;
     user.Click(panel, panel->m_commandsButton);
     EXPECT_EQ(panel->m_menu, (std::vector<wxString>{wxString::FromUTF8("Universes\u2026"),
                                                     wxString::FromUTF8("Report\u2026"),
@@ -273,6 +283,4 @@ TEST(ControlPanelCommands, OneButtonOpensANativeMenuOfTheRackCommandsUnderIt)
     const rkCanvasButton* button = panel->m_commandsButton;
     EXPECT_EQ(panel->m_menuAt,
               wxPoint(button->m_position.x, button->m_position.y + button->m_size.y));
-    frame->Destroy();
-    RunLoopFor(20);
 }
