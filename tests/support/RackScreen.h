@@ -31,10 +31,11 @@ public:
     // repaint mark stays as it was, so the window still repaints what it owes.
     wxImage PaintedWhole() const;
     // Dispatches events until the window shows what a whole paint draws, at most
-    // timeoutMs (a tick and its paint take well under 100 ms). On failure names the
+    // timeoutMs (a tick and its paint take well under 100 ms, but each look paints the whole
+    // rack off screen, slow in the sanitizer build). On failure names the
     // step, the first differing pixel and how many differ, and saves both pictures
     // beside the tests as <step>-shown.png and <step>-whole.png.
-    testing::AssertionResult ShowsWholePaint(const std::string& step, int timeoutMs = 2000) const;
+    testing::AssertionResult ShowsWholePaint(const std::string& step, int timeoutMs = 10000) const;
 
 private:
     void OnPaint(wxPaintEvent& event);
