@@ -36,6 +36,12 @@ const std::vector<std::string> RACK = {
 // Step kinds that still meet a fault whose mend is under way, each with the fault it
 // meets. Take a line out once its mend is in.
 const std::map<StepKind, const char*> kStepsAwaitingMends = {
+    // Statuses and re-reads arriving while a dialog is open, and Update pressed then.
+    {StepKind::DeliverRepliesUnderDialog, "a status overwrites the item an open dialog edits"},
+    {StepKind::PassTimeUnderDialog, "the same"},
+    {StepKind::ReadBackUnderDialog, "the same"},
+    {StepKind::DeviceAwayAndBackUnderDialog, "the same, by the read-back of a device come back"},
+    {StepKind::PressUpdateUnderDialog, "Update sends the half-edited item of an open dialog"},
     {StepKind::PanelChangesSpeed, "a port's speed is never read, and every switch edit resets it"},
     {StepKind::PanelChangesModularSwitch,
      "a modular switch reads its name, settings and ports once per node life"},
@@ -47,6 +53,7 @@ const std::map<StepKind, const char*> kStepsAwaitingMends = {
     {StepKind::PressShownet,
      "Shownet entry gives universe 0, sent as no protocol while the port shows N 1; the "
      "rack has no Shownet port until this is mended"},
+    // These two meet faults that no mend covers yet.
     {StepKind::PanelDisablesDmxPort,
      "a DMX port reported Disabled keeps the universe the program had before, and enabling it "
      "sends that one over the device's"},
@@ -56,7 +63,7 @@ const std::map<StepKind, const char*> kStepsAwaitingMends = {
 };
 
 const uint32_t SEEDS[] = {1, 2, 3};
-constexpr size_t DEFAULT_STEPS = 300;
+constexpr size_t DEFAULT_STEPS = 500;
 // A failing sequence is shortened by replaying it with steps left out, within these.
 constexpr int MAX_REPLAYS = 400;
 constexpr auto MAX_SHRINK_TIME = std::chrono::seconds(120);

@@ -11,6 +11,7 @@
 #include "support/CapturedSockets.h"
 #include "support/EventLoop.h"
 
+#include <gtest/gtest.h>
 #include <wx/app.h>
 
 #include <algorithm>

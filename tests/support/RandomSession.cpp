@@ -518,7 +518,8 @@ std::string RandomSession::OpenItem(const std::vector<rkCanvasControl*>& items, 
     if (items.empty())
         return "(nothing to open)";
     rkCanvasControl* item = items[pick % items.size()];
-    const std::string label = ItemLabel(item);
+    // An open dialog alone hears the mouse: the click lands in it, wherever it is.
+    const std::string label = ItemLabel(item) + (DialogOpen() ? " (in the open dialog)" : "");
     PaintRack();
     ScrollIntoView(item);
     Press(m_lab.rack, item);
@@ -819,10 +820,10 @@ std::string RandomSession::CheckInvariants(SessionOutcome& outcome)
         failure = CheckChoicesArrived(outcome);
     if (failure.empty())
         failure = CheckLoopPairs(outcome);
-    if (failure.empty() && m_lab.UnreadSends().size() > m_unreadSeen)
+    if (failure.empty() && !m_lab.UnreadSends().empty())
     {
         outcome.invariant = "c:";
-        failure = "(c) " + m_lab.UnreadSends()[m_unreadSeen];
+        failure = "(c) " + m_lab.UnreadSends().front();
     }
     if (failure.empty() && m_checkPicture)
         failure = CheckPictureEqualsDevices(outcome);
@@ -884,8 +885,14 @@ std::string RandomSession::CheckChosenOnly(SessionOutcome& outcome)
         for (const auto& [field, value] : after)
         {
             if (Field(before, field) == value || m_panelChanged[i].count(field) ||
-                Field(m_choices[i], field) == value || ReleasedByChoice(i, field, before, after))
+                Field(m_choices[i], field) == value)
                 continue;
+            // A pairing the user chose overrules an earlier choice of the ports it touches.
+            if (ReleasedByChoice(i, field, before, after))
+            {
+                m_choices[i].erase(field);
+                continue;
+            }
             if (failure.empty())
                 outcome.invariant = Signature("a", field);
             failure += "(a) " + m_lab.devices[i].Label() + " " + field + ": " + Field(before, field) +

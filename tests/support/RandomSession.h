@@ -173,5 +173,4 @@ private:
     SettingFields m_dialogEdits;
     bool m_checkPicture = false;
     bool m_trace = false;
-    size_t m_unreadSeen = 0;
 };
