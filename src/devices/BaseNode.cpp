@@ -308,15 +308,8 @@ void rkBaseNode::OnPortStatus(const uint8_t* data, int length)
         OnInputPortStatus(data, length);
         break;
     case rkDMXPort::DIRECTION_DISABLED:
-    {
-        rkDMXPort* port = GetDmxPort(data[DmxPortMsg::PORT_NUMBER]);
-        if (!port)
-            return;
-        if (!port->m_changed)
-            port->m_direction = rkDMXPort::DIRECTION_DISABLED;
-        port->m_read = true;
+        OnDisabledPortStatus(data, length);
         break;
-    }
     default:
         break;
     }
@@ -358,6 +351,25 @@ void rkBaseNode::OnInputPortStatus(const uint8_t* data, int length)
 void rkBaseNode::OnOutputPortStatus(const uint8_t* data, int length)
 {
     ApplyPortStatus(*this, data, length, rkDMXPort::DIRECTION_OUTPUT, DmxPortMsg::OUTPUT_OPTIONS);
+}
+
+void rkBaseNode::OnDisabledPortStatus(const uint8_t* data, int length)
+{
+    // A disabled port keeps its universe and options on the device, and a status in the
+    // output form tells them: enabling the port later must send those, not what the
+    // program held before. A shorter status tells only the direction.
+    if (length >= static_cast<int>(DmxPortMsg::OUTPUT_SIZE))
+    {
+        ApplyPortStatus(*this, data, length, rkDMXPort::DIRECTION_DISABLED,
+                        DmxPortMsg::OUTPUT_OPTIONS);
+        return;
+    }
+    rkDMXPort* port = GetDmxPort(data[DmxPortMsg::PORT_NUMBER]);
+    if (!port)
+        return;
+    if (!port->m_changed)
+        port->m_direction = rkDMXPort::DIRECTION_DISABLED;
+    port->m_read = true;
 }
 
 void rkBaseNode::SendAllSettings()

@@ -127,6 +127,8 @@ protected:
     void RelayoutRack();
 
 private:
+    // A port status whose direction reads Disabled, complete up to the direction.
+    void OnDisabledPortStatus(const uint8_t* data, int length);
     // Enables the node and its children, or of them only the Ethernet ports.
     void EnableChildren(bool networkSettingsOnly);
     void DrawVeil(wxGraphicsContext* gc);

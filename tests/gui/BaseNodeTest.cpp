@@ -262,9 +262,18 @@ TEST_F(Node, PortStatusByDirection)
     EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_OUTPUT);
     EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_SHOWNET);
 
-    Receive(PortStatus(1, 0, 0x0205, 0));  // disabled keeps protocol and universe
+    Bytes directionOnly = PortStatus(1, 0, 0x0205, 0);
+    directionOnly.resize(10);  // disabled, with nothing else told: protocol and universe stay
+    Receive(directionOnly);
     EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_DISABLED);
     EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_SHOWNET);
+    EXPECT_EQ(port->m_universe, 1);
+
+    Receive(PortStatus(1, 0, 0x0205, 0x55667788));  // disabled, Art-Net 5 kept on the device
+    EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_DISABLED);
+    EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_ARTNET);
+    EXPECT_EQ(port->m_universe, 5);
+    EXPECT_EQ(port->m_options, 0x55667788u);
 
     Receive(PortStatus(9, 1, 0x0205, 0));  // a port the node does not have
     for (rkDMXPort* each : node->m_dmxPorts)
