@@ -271,6 +271,7 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
     // The user's held (unsent) choices are kept; a re-read must not undo them silently.
     if (!m_summary->m_changed)
     {
+        TakeReportedName(ReadWireBytes(data, length, DEVICE_NAME, DEVICE_NAME_SIZE));
         if (data[LOCK] != 0)
             m_locked = data[LOCK] != 1;
         m_displayMode = data[DISPLAY_MODE];
@@ -287,6 +288,16 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
         RelayoutRack();
     }
     Refresh();
+}
+
+void rkBaseNode::TakeReportedName(const std::string& nameBytes)
+{
+    // A device renamed on its own panel or by another tool: an OK sends what it shows.
+    if (!nameBytes.empty())
+    {
+        m_deviceNameBytes = nameBytes;
+        m_deviceName = WireTextOf(nameBytes);
+    }
 }
 
 void rkBaseNode::RelayoutRack()

@@ -3,6 +3,7 @@
 
 #include "devices/BaseNode.h"
 #include "devices/CanvasUIControl.h"
+#include "net/WireText.h"
 #include "ports/DMXPort.h"
 #include "support/Bytes.h"
 #include "support/CapturedSockets.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -26,9 +28,11 @@ Bytes TarnetMessage(uint16_t opcode, size_t size)
     return message;
 }
 
-Bytes NodeStatus(uint8_t lock, uint8_t display, const std::string& text)
+Bytes NodeStatus(uint8_t lock, uint8_t display, const std::string& text,
+                 const std::string& name = "")
 {
     Bytes message = TarnetMessage(0x8021, 96);
+    std::copy(name.begin(), name.end(), message.begin() + 8);
     message[34] = lock;
     message[35] = display;
     std::copy(text.begin(), text.end(), message.begin() + 36);
@@ -237,6 +241,43 @@ TEST_F(Node, NodeStatusAppliesLockDisplayTextAndShowsAHiddenNode)
         EXPECT_EQ(node->m_extraSetting1, 0xA1u);
         EXPECT_EQ(node->m_extraSetting2, 0xB2u);
         EXPECT_FALSE(node->m_hidden);
+    }
+}
+
+// A device renamed on its own panel or by another tool: the next OK must not write the
+// old name back.
+TEST_F(Node, NodeStatusTellsTheNameAsReadUnlessTheUserHoldsOne)
+{
+    struct Case
+    {
+        const char* name;
+        const char* reported;  // the status's name bytes
+        const char* held;      // the user's unsent name, if any
+        const char* sent;      // the name bytes of the next settings message
+    };
+    const Case cases[] = {
+        {"renamed on the device, a Latin-1 letter", "B\xFChne 2", nullptr, "B\xFChne 2"},
+        {"no name reported", "", nullptr, "FOH Robin"},
+        {"the user's unsent name", "B\xFChne 2", "Stage", "Stage"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        node->m_deviceName = "FOH Robin";
+        node->m_deviceNameBytes = "FOH Robin";
+        node->m_summary->m_changed = c.held != nullptr;
+        if (c.held)
+            node->m_deviceName = c.held;
+        Receive(NodeStatus(1, 5, "", c.reported));
+        EXPECT_EQ(node->m_deviceName, WireTextOf(c.sent));
+        sockets.Clear();
+        node->SendNodeSettings();
+        ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
+        const Bytes& sent = sockets.tarnet.sent[0].bytes;
+        ASSERT_GE(sent.size(), 25u);
+        Bytes expected(c.sent, c.sent + std::strlen(c.sent));
+        expected.resize(17, 0);
+        EXPECT_BYTES(Bytes(sent.begin() + 8, sent.begin() + 25), expected);
     }
 }
 
