@@ -122,6 +122,13 @@ std::vector<Step> Shorten(std::vector<Step> steps, const SessionOutcome& first)
         return true;
     };
     steps.resize(first.failingStep + 1);
+    // Steps that did nothing go first, all at once.
+    std::vector<Step> acting;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (!first.idle[i])
+            acting.push_back(steps[i]);
+    if (acting.size() < steps.size() && stillFails(acting))
+        steps = acting;
     for (size_t tail = 1; tail < steps.size() && !outOfBudget(); tail *= 2)
     {
         std::vector<Step> candidate(steps.end() - tail, steps.end());

@@ -356,6 +356,7 @@ SessionOutcome RandomSession::Run(const std::vector<Step>& steps)
     {
         NoteDialogBefore();
         outcome.done.push_back(Execute(steps[i]));
+        outcome.idle.push_back(m_idle);
         if (m_trace)
             std::printf("%zu. %s\n", i + 1, outcome.done.back().c_str());
         const std::string failure = CheckInvariants(outcome);
@@ -385,6 +386,8 @@ std::string RandomSession::Execute(const Step& step)
     std::string done = "(skipped)";
     if (entry.gate == DialogGate::Any || dialog == (entry.gate == DialogGate::Open))
         done = Perform(step);
+    // Every account of a step that did nothing is in parentheses.
+    m_idle = done.front() == '(';
     NoteDialogAfter(entry.user);
     return std::string(entry.name) + ": " + done;
 }
@@ -650,7 +653,7 @@ std::string RandomSession::ReadBackAll()
 {
     Settle(SETTLE_TICKS);
     m_checkPicture = m_lab.AllReadBack();
-    return m_checkPicture ? "every device read back" : "(the read-back did not finish)";
+    return m_checkPicture ? "every device read back" : "the read-back did not finish";
 }
 
 std::string RandomSession::ChangeFromPanel(const Step& step)
@@ -797,9 +800,7 @@ void RandomSession::NoteDialogAfter(bool userStep)
                     if (sent.count(field))
                         choices[field] = value;
                 if (auto* port = dynamic_cast<const rkSwitchPort*>(m_item))
-                    m_loopChoices[m_itemDevice].push_back(
-                        {port->m_portIndex + 1, port->m_role,
-                         port->m_role == rkSwitchPort::ROLE_LOOP ? port->m_loopPartner : 0});
+                    NoteLoopChoice(*port);
             }
             m_dialog = nullptr;
         }
@@ -811,6 +812,20 @@ void RandomSession::NoteDialogAfter(bool userStep)
         m_itemDevice = m_lab.DeviceOf(NodeOfItem(m_item));
         m_dialogEdits.clear();
     }
+}
+
+void RandomSession::NoteLoopChoice(const rkSwitchPort& port)
+{
+    const int partner = port.m_role == rkSwitchPort::ROLE_LOOP ? port.m_loopPartner : 0;
+    m_loopChoices[m_itemDevice].push_back({port.m_portIndex + 1, port.m_role, partner});
+    // The new partner is looped whatever the user chose for it before; a VLAN chosen for
+    // it cannot go out while it is looped.
+    if (partner <= 0)
+        return;
+    const std::string prefix = SwitchField(partner, "");
+    SettingFields& choices = m_choices[m_itemDevice];
+    for (auto it = choices.begin(); it != choices.end();)
+        it = it->first.compare(0, prefix.size(), prefix) == 0 ? choices.erase(it) : std::next(it);
 }
 
 std::string RandomSession::CheckInvariants(SessionOutcome& outcome)

@@ -25,6 +25,7 @@
 
 class rkBaseCanvasPanel;
 class rkCanvasControl;
+class rkSwitchPort;
 
 enum class StepKind
 {
@@ -79,6 +80,7 @@ struct SessionOutcome
     std::string invariant;  // "a", "b", "c" or "d" and the field, for telling faults apart
     std::string failure;
     std::vector<std::string> done;  // what each step did, in order
+    std::vector<bool> idle;         // per step: it did nothing (a gate or nothing to act on)
 };
 
 class RandomSession
@@ -143,6 +145,9 @@ private:
     // choices an OK confirmed.
     void NoteDialogBefore();
     void NoteDialogAfter(bool userStep);
+    // An OK of a switch port: the pairing it chose, which overrules earlier choices of
+    // the partner.
+    void NoteLoopChoice(const rkSwitchPort& port);
     // Every invariant; the first broken one, or an empty text.
     std::string CheckInvariants(SessionOutcome& outcome);
     std::string CheckChosenOnly(SessionOutcome& outcome);
@@ -172,5 +177,6 @@ private:
     SettingFields m_itemBefore;
     SettingFields m_dialogEdits;
     bool m_checkPicture = false;
+    bool m_idle = false;
     bool m_trace = false;
 };
