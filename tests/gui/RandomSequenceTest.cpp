@@ -21,8 +21,8 @@
 
 namespace
 {
-// A DMX node, an eight-port switch with a loop and a modular switch with two modules. Every
-// port runs at Auto speed until a panel changes it.
+// A DMX node, an eight-port switch with a loop and a modular switch with two modules, one
+// with a ShowNet port. Every port runs at Auto speed until a panel changes it.
 const std::vector<std::string> RACK = {
     "model=robin ip=10.77.0.11 name=\"FOH Robin\" devid=0x0B11 id=11 lock=unlocked display=5s "
     "dmx1=out:artnet:0x01 dmx2=in:sacn:12 dmx3=out:artnet:0x05",
@@ -30,7 +30,7 @@ const std::vector<std::string> RACK = {
     "sw1=trunk sw2=normal:10 sw4=normal:20 sw5=loop:6 sw6=loop:5 sw8=off",
     "model=condor ip=10.77.0.21 name=\"Main Condor\" devid=0x1521 id=121 lock=locked display=1min "
     "switchports=10 modules=8/0/4 opta=1 sw1=trunk sw3=loop:4 sw4=loop:3 sw7=normal:5 "
-    "dmx3.1=in:sacn:300",
+    "dmx3.1=in:sacn:300 dmx3.2=out:shownet:40",
 };
 
 // Step kinds that still meet a fault whose mend is under way, each with the fault it
@@ -42,24 +42,6 @@ const std::map<StepKind, const char*> kStepsAwaitingMends = {
     {StepKind::ReadBackUnderDialog, "the same"},
     {StepKind::DeviceAwayAndBackUnderDialog, "the same, by the read-back of a device come back"},
     {StepKind::PressUpdateUnderDialog, "Update sends the half-edited item of an open dialog"},
-    {StepKind::PanelChangesSpeed, "a port's speed is never read, and every switch edit resets it"},
-    {StepKind::PanelChangesModularSwitch,
-     "a modular switch reads its name, settings and ports once per node life"},
-    // Both turn devices to DHCP and back.
-    {StepKind::PanelChangesAddressing,
-     "a device made static elsewhere stays DHCP in the program, and its next OK or Update puts "
-     "it back on DHCP"},
-    {StepKind::PressAddressingMode, "the same, after the user's own Manual meets a late reply"},
-    {StepKind::PressShownet,
-     "Shownet entry gives universe 0, sent as no protocol while the port shows N 1; the "
-     "rack has no Shownet port until this is mended"},
-    // These two meet faults that no mend covers yet.
-    {StepKind::PanelDisablesDmxPort,
-     "a DMX port reported Disabled keeps the universe the program had before, and enabling it "
-     "sends that one over the device's"},
-    {StepKind::PanelRenamesDevice,
-     "a name changed on the device is never read again, and the next settings OK writes the "
-     "old one back"},
 };
 
 const uint32_t SEEDS[] = {1, 2, 3};
