@@ -271,7 +271,10 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
     // The user's held (unsent) choices are kept; a re-read must not undo them silently.
     if (!m_summary->m_changed)
     {
-        TakeReportedName(ReadWireBytes(data, length, DEVICE_NAME, DEVICE_NAME_SIZE));
+        // Only the answer to the node's own read-back names it: a status that reaches it
+        // from a device that took its address must not rename it.
+        if (m_queryStep == QUERY_STATUS)
+            TakeReportedName(ReadWireBytes(data, length, DEVICE_NAME, DEVICE_NAME_SIZE));
         if (data[LOCK] != 0)
             m_locked = data[LOCK] != 1;
         m_displayMode = data[DISPLAY_MODE];

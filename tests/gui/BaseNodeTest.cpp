@@ -251,14 +251,16 @@ TEST_F(Node, NodeStatusTellsTheNameAsReadUnlessTheUserHoldsOne)
     struct Case
     {
         const char* name;
+        bool asked;            // the node's read-back asked for the status
         const char* reported;  // the status's name bytes
         const char* held;      // the user's unsent name, if any
         const char* sent;      // the name bytes of the next settings message
     };
     const Case cases[] = {
-        {"renamed on the device, a Latin-1 letter", "B\xFChne 2", nullptr, "B\xFChne 2"},
-        {"no name reported", "", nullptr, "FOH Robin"},
-        {"the user's unsent name", "B\xFChne 2", "Stage", "Stage"},
+        {"renamed on the device, a Latin-1 letter", true, "B\xFChne 2", nullptr, "B\xFChne 2"},
+        {"no name reported", true, "", nullptr, "FOH Robin"},
+        {"the user's unsent name", true, "B\xFChne 2", "Stage", "Stage"},
+        {"not asked: another device at the address", false, "Stage Heron", nullptr, "FOH Robin"},
     };
     for (const Case& c : cases)
     {
@@ -268,6 +270,7 @@ TEST_F(Node, NodeStatusTellsTheNameAsReadUnlessTheUserHoldsOne)
         node->m_summary->m_changed = c.held != nullptr;
         if (c.held)
             node->m_deviceName = c.held;
+        node->m_queryStep = c.asked ? QUERY_STATUS : QUERY_IDLE;
         Receive(NodeStatus(1, 5, "", c.reported));
         EXPECT_EQ(node->m_deviceName, WireTextOf(c.sent));
         sockets.Clear();
