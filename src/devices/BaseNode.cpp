@@ -271,6 +271,10 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
     // The user's held (unsent) choices are kept; a re-read must not undo them silently.
     if (!m_summary->IsHeld())
     {
+        // Only the answer to the node's own read-back names it: a status that reaches it
+        // from a device that took its address must not rename it.
+        if (m_queryStep == QUERY_STATUS)
+            TakeReportedName(ReadWireBytes(data, length, DEVICE_NAME, DEVICE_NAME_SIZE));
         if (data[LOCK] != 0)
             m_locked = data[LOCK] != 1;
         m_displayMode = data[DISPLAY_MODE];
@@ -287,6 +291,16 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
         RelayoutRack();
     }
     Refresh();
+}
+
+void rkBaseNode::TakeReportedName(const std::string& nameBytes)
+{
+    // A device renamed on its own panel or by another tool: an OK sends what it shows.
+    if (!nameBytes.empty())
+    {
+        m_deviceNameBytes = nameBytes;
+        m_deviceName = WireTextOf(nameBytes);
+    }
 }
 
 void rkBaseNode::RelayoutRack()
@@ -308,15 +322,8 @@ void rkBaseNode::OnPortStatus(const uint8_t* data, int length)
         OnInputPortStatus(data, length);
         break;
     case rkDMXPort::DIRECTION_DISABLED:
-    {
-        rkDMXPort* port = GetDmxPort(data[DmxPortMsg::PORT_NUMBER]);
-        if (!port)
-            return;
-        if (!port->IsHeld())
-            port->m_direction = rkDMXPort::DIRECTION_DISABLED;
-        port->m_read = true;
+        OnDisabledPortStatus(data, length);
         break;
-    }
     default:
         break;
     }
@@ -358,6 +365,25 @@ void rkBaseNode::OnInputPortStatus(const uint8_t* data, int length)
 void rkBaseNode::OnOutputPortStatus(const uint8_t* data, int length)
 {
     ApplyPortStatus(*this, data, length, rkDMXPort::DIRECTION_OUTPUT, DmxPortMsg::OUTPUT_OPTIONS);
+}
+
+void rkBaseNode::OnDisabledPortStatus(const uint8_t* data, int length)
+{
+    // A disabled port keeps its universe and options on the device, and a status in the
+    // output form tells them: enabling the port later must send those, not what the
+    // program held before. A shorter status tells only the direction.
+    if (length >= static_cast<int>(DmxPortMsg::OUTPUT_SIZE))
+    {
+        ApplyPortStatus(*this, data, length, rkDMXPort::DIRECTION_DISABLED,
+                        DmxPortMsg::OUTPUT_OPTIONS);
+        return;
+    }
+    rkDMXPort* port = GetDmxPort(data[DmxPortMsg::PORT_NUMBER]);
+    if (!port)
+        return;
+    if (!port->IsHeld())
+        port->m_direction = rkDMXPort::DIRECTION_DISABLED;
+    port->m_read = true;
 }
 
 void rkBaseNode::SendAllSettings()

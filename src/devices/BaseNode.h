@@ -131,6 +131,10 @@ protected:
     void RelayoutRack();
 
 private:
+    // The name a status reports, as its bytes were read; an empty one was not reported.
+    void TakeReportedName(const std::string& nameBytes);
+    // A port status whose direction reads Disabled, complete up to the direction.
+    void OnDisabledPortStatus(const uint8_t* data, int length);
     // Enables the node and its children, or of them only the Ethernet ports.
     void EnableChildren(bool networkSettingsOnly);
     void DrawVeil(wxGraphicsContext* gc);

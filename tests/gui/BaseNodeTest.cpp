@@ -3,6 +3,7 @@
 
 #include "devices/BaseNode.h"
 #include "devices/CanvasUIControl.h"
+#include "net/WireText.h"
 #include "ports/DMXPort.h"
 #include "support/Bytes.h"
 #include "support/CapturedSockets.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -26,9 +28,11 @@ Bytes TarnetMessage(uint16_t opcode, size_t size)
     return message;
 }
 
-Bytes NodeStatus(uint8_t lock, uint8_t display, const std::string& text)
+Bytes NodeStatus(uint8_t lock, uint8_t display, const std::string& text,
+                 const std::string& name = "")
 {
     Bytes message = TarnetMessage(0x8021, 96);
+    std::copy(name.begin(), name.end(), message.begin() + 8);
     message[34] = lock;
     message[35] = display;
     std::copy(text.begin(), text.end(), message.begin() + 36);
@@ -240,6 +244,46 @@ TEST_F(Node, NodeStatusAppliesLockDisplayTextAndShowsAHiddenNode)
     }
 }
 
+// A device renamed on its own panel or by another tool: the next OK must not write the
+// old name back.
+TEST_F(Node, NodeStatusTellsTheNameAsReadUnlessTheUserHoldsOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool asked;            // the node's read-back asked for the status
+        const char* reported;  // the status's name bytes
+        const char* held;      // the user's unsent name, if any
+        const char* sent;      // the name bytes of the next settings message
+    };
+    const Case cases[] = {
+        {"renamed on the device, a Latin-1 letter", true, "B\xFChne 2", nullptr, "B\xFChne 2"},
+        {"no name reported", true, "", nullptr, "FOH Robin"},
+        {"the user's unsent name", true, "B\xFChne 2", "Stage", "Stage"},
+        {"not asked: another device at the address", false, "Stage Heron", nullptr, "FOH Robin"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        node->m_deviceName = "FOH Robin";
+        node->m_deviceNameBytes = "FOH Robin";
+        node->m_summary->m_changed = c.held != nullptr;
+        if (c.held)
+            node->m_deviceName = c.held;
+        node->m_queryStep = c.asked ? QUERY_STATUS : QUERY_IDLE;
+        Receive(NodeStatus(1, 5, "", c.reported));
+        EXPECT_EQ(node->m_deviceName, WireTextOf(c.sent));
+        sockets.Clear();
+        node->SendNodeSettings();
+        ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
+        const Bytes& sent = sockets.tarnet.sent[0].bytes;
+        ASSERT_GE(sent.size(), 25u);
+        Bytes expected(c.sent, c.sent + std::strlen(c.sent));
+        expected.resize(17, 0);
+        EXPECT_BYTES(Bytes(sent.begin() + 8, sent.begin() + 25), expected);
+    }
+}
+
 TEST_F(Node, StatusTextStopsAtItsFieldEnd)
 {
     Bytes status = NodeStatus(1, 1, "");
@@ -262,9 +306,18 @@ TEST_F(Node, PortStatusByDirection)
     EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_OUTPUT);
     EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_SHOWNET);
 
-    Receive(PortStatus(1, 0, 0x0205, 0));  // disabled keeps protocol and universe
+    Bytes directionOnly = PortStatus(1, 0, 0x0205, 0);
+    directionOnly.resize(10);  // disabled, with nothing else told: protocol and universe stay
+    Receive(directionOnly);
     EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_DISABLED);
     EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_SHOWNET);
+    EXPECT_EQ(port->m_universe, 1);
+
+    Receive(PortStatus(1, 0, 0x0205, 0x55667788));  // disabled, Art-Net 5 kept on the device
+    EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_DISABLED);
+    EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_ARTNET);
+    EXPECT_EQ(port->m_universe, 5);
+    EXPECT_EQ(port->m_options, 0x55667788u);
 
     Receive(PortStatus(9, 1, 0x0205, 0));  // a port the node does not have
     for (rkDMXPort* each : node->m_dmxPorts)

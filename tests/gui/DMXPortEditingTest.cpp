@@ -200,6 +200,30 @@ TEST_F(DMXPortEditing, InputOnSacnTypedOnTheKeyboardReachesTheDevice)
         << "read back as " << port->m_direction << " " << port->GetUniverseText();
 }
 
+TEST_F(DMXPortEditing, ADisabledPortSwitchedOnSendsTheUniverseTheDeviceKeptForIt)
+{
+    DeviceSimulator devices(lab.m_peer, "model=robin ip=10.77.0.12 devid=0x0C12 dmx2=off:sacn:123\n");
+    ASSERT_TRUE(devices.ok());
+    ASSERT_TRUE(RunLoopUntil([&] { return ReadBack(); }, 8000));
+    rkDMXPort* port = Robin()->m_dmxPorts[1];
+
+    rkDMXPortDialog* dialog = ClickPort(port);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->m_universeText->m_text, "123");
+    ClickSegment(dialog->m_directionControl, 2);
+    user.Click(rack, dialog->m_okButton);
+
+    ASSERT_TRUE(RunLoopUntil([&] { return !devices.Received("SetDmxPort").empty(); }, 3000));
+    const Bytes sent = devices.Received("SetDmxPort").at(0).bytes;
+    ASSERT_GE(sent.size(), 14u);
+    EXPECT_BYTES(Bytes(sent.begin() + 8, sent.begin() + 14),
+                 (Bytes{0x01,                          // port number: the second port
+                        0x02,                          // direction output
+                        0x01,                          // enabled
+                        0x02,                          // output form
+                        SACN_123_HIGH, SACN_123_LOW}));  // the universe the device kept
+}
+
 TEST_F(DMXPortEditing, PortNotReadYetOpensNothing)
 {
     DeviceSimulator devices(lab.m_peer,

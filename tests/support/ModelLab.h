@@ -1,0 +1,96 @@
+#pragma once
+// The real main window against devices played in-process by the simulator's own device
+// model: what the program's sockets send goes to the addressed devices at once (they
+// apply a setting as soon as it arrives), and their replies wait in flight until the
+// test delivers them to the program's handlers, or the next heartbeat comes: a reply is
+// never later than that. Time passes only by Tick, one heartbeat each, so a run is the
+// same every time. No datagram leaves the process.
+
+#include "Device.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class rkMainFrame;
+class rkRackPanel;
+class rkBaseNode;
+class CapturedSockets;
+
+struct FlyingReply
+{
+    uint64_t tick;  // the heartbeat it left in
+    size_t device;
+    devsim::Protocol protocol;
+    uint32_t sender;
+    devsim::Bytes bytes;
+};
+
+class ModelLab
+{
+public:
+    // The program's two subnets: the devices' own and the one their factory addresses use.
+    static constexpr uint32_t PROGRAM_ADDRESS = 0x0A4D0001;  // 10.77.0.1/24
+    static constexpr uint32_t PROGRAM_MASK = 0xFFFFFF00;
+    static constexpr uint32_t FACTORY_ADDRESS = 0x02000032;  // 2.0.0.50/8
+    static constexpr uint32_t FACTORY_MASK = 0xFF000000;
+
+    // One device per simulator rack line.
+    explicit ModelLab(const std::vector<std::string>& rackLines);
+    ~ModelLab();
+    ModelLab(const ModelLab&) = delete;
+    ModelLab& operator=(const ModelLab&) = delete;
+
+    bool ok() const { return m_ok; }
+    // What is still in flight arrives, then one heartbeat of the rack; what it sends
+    // reaches the devices.
+    void Tick();
+    // Hands everything the program sent to the devices; their replies join the flight.
+    void SendToDevices();
+    // Hands the oldest replies in flight to the program, and what it sends meanwhile on.
+    void DeliverReplies(size_t count);
+    size_t RepliesInFlight() const { return m_flight.size(); }
+    // Polls, ticks and delivers until every device is read back, or gives up.
+    bool DiscoverAll(int maxTicks);
+    bool AllReadBack();
+
+    // The program's node of device i (a host, never a module), or null.
+    rkBaseNode* NodeOf(size_t device);
+    // The device a node stands for (a module's host device), or -1.
+    int DeviceOf(const rkBaseNode* node) const;
+
+    // A device that answers nothing and applies nothing, as if switched off.
+    void SetSilent(size_t device, bool silent);
+    // Replaces what device i holds, as its own front panel would.
+    void ReplaceState(size_t device, const devsim::DeviceState& state);
+
+    // Set requests for a setting whose status the program was never handed, one line each.
+    const std::vector<std::string>& UnreadSends() const { return m_unreadSends; }
+
+    rkMainFrame* frame = nullptr;
+    rkRackPanel* rack = nullptr;
+    std::vector<devsim::Device> devices;
+    // Prints every request but polls that a device takes.
+    bool trace = false;
+
+private:
+    void Route(devsim::Protocol protocol, uint32_t to, const devsim::Bytes& bytes);
+    void Answer(size_t device, devsim::Protocol protocol, const devsim::Bytes& bytes);
+    // Remembers which statuses reached the program, and checks each set request.
+    void NoteDelivered(const FlyingReply& reply);
+    void CheckReadBefore(size_t device, devsim::Protocol protocol, const devsim::Bytes& bytes);
+    static bool OnProgramSubnet(uint32_t address);
+
+    bool m_ok = false;
+    std::unique_ptr<CapturedSockets> m_sockets;
+    std::deque<FlyingReply> m_flight;
+    std::vector<bool> m_silent;
+    std::vector<std::set<std::string>> m_readByProgram;
+    std::vector<std::string> m_unreadSends;
+    uint64_t m_ticks = 0;
+    std::chrono::steady_clock::time_point m_clock = std::chrono::steady_clock::now();
+};

@@ -1,0 +1,182 @@
+#pragma once
+// A user at the real rack, played by numbers: each step opens a dialog, presses a control,
+// types a key, confirms, lets replies arrive or time pass, or changes a device from its own
+// front panel. After every step it checks that
+//   (a) a device changed only in settings the user chose and confirmed, or that a chosen
+//       loop pairing releases;
+//   (b) every looped switch port's partner is looped back to it;
+//   (c) no setting went out whose status the program never had;
+//   (d) after a complete read-back the program shows what the devices hold, and draws each
+//       DMX port's universe as the device's code reads;
+//   (e) a confirmed choice the program holds no longer (sent) is what the device holds.
+// A step carries only numbers, read against the rack as it stands when the step runs, so
+// any sub-list of steps replays the same way.
+
+#include "support/ModelLab.h"
+#include "support/SettingFields.h"
+
+#include <wx/bitmap.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class rkBaseCanvasPanel;
+class rkCanvasControl;
+class rkSwitchPort;
+
+enum class StepKind
+{
+    OpenDmxPort,
+    OpenSwitchPort,
+    OpenNetworkSettings,
+    OpenNodeSettings,
+    PressInDialog,
+    PressAddressingMode,  // Manual or DHCP in the network settings
+    PressShownet,         // the protocol in the DMX port settings
+    TypeKey,
+    PressOk,
+    DeliverReplies,
+    DeliverRepliesUnderDialog,  // "under a dialog": only while one is open, else only while none is
+    PassTime,
+    PassTimeUnderDialog,
+    ToggleAutoUpdate,
+    PressUpdate,
+    PressUpdateUnderDialog,
+    ReadBackAll,
+    ReadBackUnderDialog,
+    // A device's own panel changes it while it is away (lost, then back); all but the last
+    // on a device other than the modular switch.
+    PanelChangesDmxPort,   // to an input or output on another universe
+    PanelDisablesDmxPort,  // and gives it another universe
+    PanelChangesSwitchPort,
+    PanelChangesSpeed,
+    PanelChangesAddressing,
+    PanelChangesSettings,
+    PanelRenamesDevice,
+    PanelChangesModularSwitch,  // any of the changes above, on the modular switch
+    DeviceAwayAndBack,  // unchanged, and read again
+    DeviceAwayAndBackUnderDialog,
+};
+
+const char* StepKindName(StepKind kind);
+
+struct Step
+{
+    StepKind kind;
+    uint32_t pick;    // which item, control, key or count
+    uint32_t detail;  // which segment, value or amount
+};
+
+// count steps from the seed, none of an excluded kind.
+std::vector<Step> RandomSteps(uint32_t seed, size_t count, const std::set<StepKind>& excluded);
+
+struct SessionOutcome
+{
+    bool failed = false;
+    size_t failingStep = 0;
+    std::string invariant;  // "a", "b", "c" or "d" and the field, for telling faults apart
+    std::string failure;
+    std::vector<std::string> done;  // what each step did, in order
+    std::vector<bool> idle;         // per step: it did nothing (a gate or nothing to act on)
+};
+
+class RandomSession
+{
+public:
+    explicit RandomSession(const std::vector<std::string>& rackLines);
+
+    // Discovery and the first read-back, before any step.
+    bool Start();
+    SessionOutcome Run(const std::vector<Step>& steps);
+    // Prints each step as it is done, and the requests the devices take meanwhile.
+    void Trace() { m_lab.trace = m_trace = true; }
+
+private:
+    struct LoopChoice
+    {
+        int port;     // 1-based
+        int role;
+        int partner;  // 1-based, 0 none
+    };
+
+    std::string Execute(const Step& step);
+    std::string Perform(const Step& step);
+    std::string OpenItem(const std::vector<rkCanvasControl*>& items, uint32_t pick);
+    std::string PressInDialog(const Step& step);
+    std::string PressAddressingMode(uint32_t detail);
+    std::string PressShownet();
+    // A press on the control, on one of its segments if it has them.
+    std::string PressControl(rkCanvasControl* control, uint32_t detail);
+    std::string TypeKey(uint32_t pick);
+    std::string PressOk();
+    std::string Deliver(const Step& step);
+    std::string PassTime(uint32_t pick);
+    std::string PressControlPanel(bool update);
+    std::string ReadBackAll();
+    std::string ChangeFromPanel(const Step& step);
+    // The device is silent until the program finds it lost, takes the changed state if
+    // one is given, and answers again.
+    std::string AwayAndBack(size_t device, const devsim::DeviceState* changed);
+
+    // The controls of one kind that a click on the rack may reach, in rack order.
+    std::vector<rkCanvasControl*> Items(StepKind kind);
+    // Painting lays out what is drawn and enables what is reachable, as the screen would;
+    // a dialog alone is enough while one is open.
+    void PaintRack();
+    void PaintDialog();
+    void Paint(const wxRect& area);
+    void ScrollIntoView(const rkCanvasControl* control);
+    void PressAt(rkBaseCanvasPanel* panel, wxPoint client);
+    void Press(rkBaseCanvasPanel* panel, const rkCanvasControl* control);
+    bool Back(size_t device);
+    bool BackAndReadAgain(size_t device);
+    // The node and its modules.
+    std::vector<rkBaseNode*> PartsOf(const rkBaseNode* node);
+    // The program holds an unsent change of the user's for the device (drawn red).
+    bool HoldsChanges(size_t device);
+    bool ItemExists(const rkCanvasControl* item);
+    bool DialogOpen() const;
+    void Settle(int maxTicks);
+
+    // The user's side of a step: what the open dialog's item took from it, and the
+    // choices an OK confirmed.
+    void NoteDialogBefore();
+    void NoteDialogAfter(bool userStep);
+    // An OK of a switch port: the pairing it chose, which overrules earlier choices of
+    // the partner.
+    void NoteLoopChoice(const rkSwitchPort& port);
+    // Every invariant; the first broken one, or an empty text.
+    std::string CheckInvariants(SessionOutcome& outcome);
+    std::string CheckChosenOnly(SessionOutcome& outcome);
+    std::string CheckChoicesArrived(SessionOutcome& outcome);
+    std::string CheckLoopPairs(SessionOutcome& outcome);
+    // The field's item waits to be sent (drawn red) or is open in the dialog.
+    bool ItemHeld(const rkBaseNode* node, const std::string& field);
+    std::string DrawnUniverseProblems(rkBaseNode& part, size_t device, SessionOutcome& outcome,
+                                      bool first);
+    std::string CheckPictureEqualsDevices(SessionOutcome& outcome);
+    bool ReleasedByChoice(size_t device, const std::string& field, const SettingFields& before,
+                          const SettingFields& after) const;
+    void ForgetDeliveredChoices(size_t device, const SettingFields& after);
+
+    ModelLab m_lab;
+    wxBitmap m_canvas;
+    std::vector<SettingFields> m_deviceBefore;
+    // Per device: the values the user confirmed that the device does not hold yet.
+    std::vector<SettingFields> m_choices;
+    std::vector<std::vector<LoopChoice>> m_loopChoices;
+    // Per device: fields its own panel changed in this step.
+    std::vector<std::set<std::string>> m_panelChanged;
+    // The open dialog, its item, and what the user changed there so far.
+    const rkCanvasControl* m_dialog = nullptr;
+    const rkCanvasControl* m_item = nullptr;
+    int m_itemDevice = -1;
+    SettingFields m_itemBefore;
+    SettingFields m_dialogEdits;
+    bool m_checkPicture = false;
+    bool m_idle = false;
+    bool m_trace = false;
+};
