@@ -58,7 +58,8 @@ rkSwitchPortDialog::rkSwitchPortDialog(rkCanvasControl* parent, rkSwitchPort* po
     : rkCanvasControl(parent, wxPoint(0, 0), wxSize(0, 0), wxEmptyString), m_port(port),
       m_font(ControlFont()),
       // A partner left over from an earlier loop is no pairing to undo.
-      m_oldPartner(port->m_role == rkSwitchPort::ROLE_LOOP ? port->m_loopPartner : 0)
+      m_oldPartner(port->m_role == rkSwitchPort::ROLE_LOOP ? port->m_loopPartner : 0),
+      m_openedVlan(port->m_vlan)
 {
     CreateSegments();
     SetSize(wxSize(Scaled(40) + m_roleControl->m_size.x, Scaled(DialogHeight)));
@@ -170,6 +171,10 @@ bool rkSwitchPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
 
 void rkSwitchPortDialog::Confirm()
 {
+    // A looped port's entry carries its partner, not its VLAN: a VLAN typed before
+    // Trunk/Loop was chosen is dropped, or a later release to Normal would send it.
+    if (m_port->m_role == rkSwitchPort::ROLE_LOOP)
+        m_port->m_vlan = m_openedVlan;
     if (m_port->m_vlan == 0)
         m_port->m_vlan = 1;
     if (m_port->m_loopPartner == m_port->m_portIndex + 1)

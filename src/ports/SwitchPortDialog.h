@@ -47,6 +47,8 @@ public:
     // The partner the port was looped to when the dialog opened, released at OK when the
     // port is paired anew or leaves the loop.
     int m_oldPartner = 0;
+    // The VLAN when the dialog opened, which a port looped at OK keeps.
+    int m_openedVlan = 1;
 
 private:
     rkBaseNode* GetNode() const;

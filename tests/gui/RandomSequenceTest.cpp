@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,17 +30,6 @@ const std::vector<std::string> RACK = {
     "model=condor ip=10.77.0.21 name=\"Main Condor\" devid=0x1521 id=121 lock=locked display=1min "
     "switchports=10 modules=8/0/4 opta=1 sw1=trunk sw3=loop:4 sw4=loop:3 sw7=normal:5 "
     "dmx3.1=in:sacn:300 dmx3.2=out:shownet:40",
-};
-
-// Step kinds that still meet a fault whose mend is under way, each with the fault it
-// meets. Take a line out once its mend is in.
-const std::map<StepKind, const char*> kStepsAwaitingMends = {
-    // Statuses and re-reads arriving while a dialog is open, and Update pressed then.
-    {StepKind::DeliverRepliesUnderDialog, "a status overwrites the item an open dialog edits"},
-    {StepKind::PassTimeUnderDialog, "the same"},
-    {StepKind::ReadBackUnderDialog, "the same"},
-    {StepKind::DeviceAwayAndBackUnderDialog, "the same, by the read-back of a device come back"},
-    {StepKind::PressUpdateUnderDialog, "Update sends the half-edited item of an open dialog"},
 };
 
 const uint32_t SEEDS[] = {1, 2, 3};
@@ -61,14 +49,6 @@ std::vector<uint32_t> Seeds()
     if (const char* text = std::getenv("PATCHDESK_RANDOM_SEED"))
         return {static_cast<uint32_t>(std::strtoul(text, nullptr, 10))};
     return std::vector<uint32_t>(std::begin(SEEDS), std::end(SEEDS));
-}
-
-std::set<StepKind> ExcludedKinds()
-{
-    std::set<StepKind> excluded;
-    for (const auto& [kind, fault] : kStepsAwaitingMends)
-        excluded.insert(kind);
-    return excluded;
 }
 
 SessionOutcome Replay(const std::vector<Step>& steps, bool traced = false)
@@ -154,7 +134,7 @@ TEST(RandomSequences, DevicesHoldOnlyWhatTheUserChose)
     std::chrono::duration<double> spent{};
     for (uint32_t seed : Seeds())
     {
-        const std::vector<Step> steps = RandomSteps(seed, count, ExcludedKinds());
+        const std::vector<Step> steps = RandomSteps(seed, count);
         const auto start = std::chrono::steady_clock::now();
         const SessionOutcome outcome = Replay(steps);
         spent += std::chrono::steady_clock::now() - start;

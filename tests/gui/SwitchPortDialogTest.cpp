@@ -556,6 +556,9 @@ TEST_F(SwitchPortDialogTest, OkBreaksOnlyPairsThatStillHold)
         {"pairing frees the new partner's partner only when it points back",
          {{2, 2, 7}, {6, 2, 2}}, {{0, {Role(2), Partner("53")}}},
          {{0, {2, 0, 3, 0}}, {2, {2, 0, 1, 0}}, {6, {2, 0, 2, 0}}}},
+        {"a VLAN typed before Trunk/Loop is not sent when the port leaves the loop", {},
+         {{5, {Vlan("59"), Role(2), Partner("5")}}, {4, {Role(1)}}},
+         {}},
     };
     g_autoSend = true;
     for (const Case& c : cases)

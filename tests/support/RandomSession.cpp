@@ -306,20 +306,18 @@ const char* StepKindName(StepKind kind)
     return EntryOf(kind).name;
 }
 
-std::vector<Step> RandomSteps(uint32_t seed, size_t count, const std::set<StepKind>& excluded)
+std::vector<Step> RandomSteps(uint32_t seed, size_t count)
 {
     std::mt19937 random(seed);
     int total = 0;
     for (const KindWeight& entry : KINDS)
-        total += excluded.count(entry.kind) ? 0 : entry.weight;
+        total += entry.weight;
     std::vector<Step> steps;
     while (steps.size() < count && total > 0)
     {
         int roll = static_cast<int>(random() % static_cast<uint32_t>(total));
         for (const KindWeight& entry : KINDS)
         {
-            if (excluded.count(entry.kind))
-                continue;
             if (roll < entry.weight)
             {
                 const uint32_t pick = random();

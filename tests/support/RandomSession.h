@@ -70,8 +70,8 @@ struct Step
     uint32_t detail;  // which segment, value or amount
 };
 
-// count steps from the seed, none of an excluded kind.
-std::vector<Step> RandomSteps(uint32_t seed, size_t count, const std::set<StepKind>& excluded);
+// count steps from the seed.
+std::vector<Step> RandomSteps(uint32_t seed, size_t count);
 
 struct SessionOutcome
 {
