@@ -106,12 +106,21 @@ void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc, const wxRect& clientA
     const CanvasRows rows = CanvasRowsOf(clientArea);
     // A child left out keeps its mark, and so does the root: a paint of one part must not
     // swallow the repaint another part still waits for.
+    const wxRect client(GetClientSize());
     bool markLeft = false;
     for (rkCanvasControl* child : *m_root->m_children)
-        if (rows.Reach(child))
-            child->Paint(gc);
-        else
+    {
+        if (!rows.Reach(child))
+        {
             markLeft = markLeft || child->m_dirty;
+            continue;
+        }
+        const bool marked = child->m_dirty;
+        child->Paint(gc);
+        // Painted through a clip that leaves part of it out: that part still waits.
+        if (marked && !clientArea.Contains(ClientBandOf(child).Intersect(client)))
+            child->m_dirty = markLeft = true;
+    }
     m_root->m_dirty = markLeft;
     DrawOverControls(gc);
     gc->PopState();
