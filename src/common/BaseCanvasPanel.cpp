@@ -90,7 +90,7 @@ void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc)
     PaintCanvas(gc, wxRect(GetClientSize()));
 }
 
-void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc, const wxRect& clientArea)
+void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc, const wxRegion& clientArea)
 {
     if (!m_root)
         return;
@@ -103,7 +103,7 @@ void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc, const wxRect& clientA
     // thousand devices scrolled away cost nothing.
     gc->Translate(m_root->m_position.x, m_root->m_position.y);
     m_root->Draw(gc);
-    const CanvasRows rows = CanvasRowsOf(clientArea);
+    const CanvasRows rows = CanvasRowsOf(clientArea.GetBox());
     // A child left out keeps its mark, and so does the root: a paint of one part must not
     // swallow the repaint another part still waits for.
     const wxRect client(GetClientSize());
@@ -117,8 +117,9 @@ void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc, const wxRect& clientA
         }
         const bool marked = child->m_dirty;
         child->Paint(gc);
-        // Painted through a clip that leaves part of it out: that part still waits.
-        if (marked && !clientArea.Contains(ClientBandOf(child).Intersect(client)))
+        // Painted through a clip that leaves part of it out (two bands far apart leave
+        // what lies between them out): that part still waits.
+        if (marked && clientArea.Contains(ClientBandOf(child).Intersect(client)) != wxInRegion)
             child->m_dirty = markLeft = true;
     }
     m_root->m_dirty = markLeft;
@@ -175,7 +176,7 @@ void rkBaseCanvasPanel::OnPaint(wxPaintEvent&)
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
     if (!gc)
         return;
-    PaintCanvas(gc.get(), GetUpdateRegion().GetBox());
+    PaintCanvas(gc.get(), GetUpdateRegion());
     AfterPaint();
 }
 

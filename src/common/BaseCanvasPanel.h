@@ -8,6 +8,7 @@
 // The subclass creates the root control, stores it in m_root and deletes it in its own
 // destructor; this class never deletes it.
 
+#include <wx/region.h>
 #include <wx/scrolwin.h>
 
 class wxGraphicsContext;
@@ -41,7 +42,7 @@ public:
     void PaintCanvas(wxGraphicsContext* gc);
     // Only the root's children that reach the given part of the client area are painted
     // (the paint handler passes its update region): the rest of the picture is the same.
-    void PaintCanvas(wxGraphicsContext* gc, const wxRect& clientArea);
+    void PaintCanvas(wxGraphicsContext* gc, const wxRegion& clientArea);
     // Window pixels to canvas units, truncated toward zero.
     wxPoint WindowToCanvas(wxPoint window);
     // The vertical scroll position in pixels.

@@ -126,7 +126,7 @@ void RackScreen::OnPaint(wxPaintEvent& event)
         dc.Clear();
         std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
         gc->Clip(region);
-        m_rack->PaintCanvas(gc.get(), region.GetBox());
+        m_rack->PaintCanvas(gc.get(), region);
     });
     if (region.Contains(wxRect(m_rack->GetClientSize())) == wxInRegion)
         m_painted = true;
