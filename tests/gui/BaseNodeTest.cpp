@@ -7,6 +7,7 @@
 #include "ports/DMXPort.h"
 #include "support/Bytes.h"
 #include "support/CapturedSockets.h"
+#include "support/NodeSettingsBytes.h"
 #include "support/LocalSubnet.h"
 
 #include <gtest/gtest.h>
@@ -276,11 +277,7 @@ TEST_F(Node, NodeStatusTellsTheNameAsReadUnlessTheUserHoldsOne)
         sockets.Clear();
         node->SendNodeSettings();
         ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
-        const Bytes& sent = sockets.tarnet.sent[0].bytes;
-        ASSERT_GE(sent.size(), 25u);
-        Bytes expected(c.sent, c.sent + std::strlen(c.sent));
-        expected.resize(17, 0);
-        EXPECT_BYTES(Bytes(sent.begin() + 8, sent.begin() + 25), expected);
+        EXPECT_BYTES(SentNameField(sockets.tarnet.sent[0].bytes), NameField(c.sent));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "devices/Tern.h"
 #include "support/Bytes.h"
 #include "support/CapturedSockets.h"
+#include "support/NodeSettingsBytes.h"
 #include "support/RackNodes.h"
 
 #include <gtest/gtest.h>
@@ -393,11 +394,7 @@ TEST_F(Registry, AnUneditedNameGoesBackAsTheDeviceSentIt)
         sockets.Clear();
         node->SendNodeSettings();
         ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
-        const Bytes& sent = sockets.tarnet.sent[0].bytes;
-        ASSERT_GE(sent.size(), 25u);
-        Bytes expected(c.sent, c.sent + std::strlen(c.sent));
-        expected.resize(17, 0);
-        EXPECT_BYTES(Bytes(sent.begin() + 8, sent.begin() + 25), expected);
+        EXPECT_BYTES(SentNameField(sockets.tarnet.sent[0].bytes), NameField(c.sent));
     }
 }
 

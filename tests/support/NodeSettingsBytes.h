@@ -25,3 +25,17 @@ inline Bytes SetNodeSettingsBytes(const std::string& nameUtf8, uint8_t lock, uin
     message[95] = extra2;
     return message;
 }
+
+// The name field (bytes 8-24) of a SetNodeSettings datagram, or empty when it is too short.
+inline Bytes SentNameField(const Bytes& sent)
+{
+    return sent.size() >= 25 ? Bytes(sent.begin() + 8, sent.begin() + 25) : Bytes();
+}
+
+// The name field holding these bytes, zero-padded.
+inline Bytes NameField(const std::string& nameBytes)
+{
+    Bytes field(nameBytes.begin(), nameBytes.end());
+    field.resize(17, 0);
+    return field;
+}
