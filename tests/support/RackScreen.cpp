@@ -7,7 +7,9 @@
 
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
+#include <wx/stopwatch.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,6 +36,20 @@ void KeepingMarks(rkRackPanel* rack, Paint paint)
     paint();
     for (const auto& [control, dirty] : marks)
         control->m_dirty = dirty;
+}
+
+// Which devices still wait for a repaint: tells a lost mark from a lost paint.
+std::string MarksText(rkRackPanel* rack)
+{
+    std::string text = std::string("rack ") + (rack->m_root->m_dirty ? "marked" : "unmarked");
+    int index = 0;
+    for (rkCanvasControl* device : *rack->m_root->m_children)
+    {
+        if (device->m_dirty)
+            text += ", device " + std::to_string(index) + " marked";
+        ++index;
+    }
+    return text;
 }
 
 wxColour NeverPainted()
@@ -130,6 +146,7 @@ void RackScreen::OnPaint(wxPaintEvent& event)
     });
     if (region.Contains(wxRect(m_rack->GetClientSize())) == wxInRegion)
         m_painted = true;
+    ++m_paints;
 }
 
 wxImage RackScreen::Shown() const
@@ -149,14 +166,23 @@ testing::AssertionResult RackScreen::ShowsWholePaint(const std::string& step, in
     wxImage shown;
     wxImage whole;
     Difference difference;
-    const bool same = RunLoopUntil(
-        [&] {
-            shown = Shown();
-            whole = PaintedWhole();
-            difference = Compare(shown, whole);
-            return difference.count == 0;
-        },
-        timeoutMs);
+    const int paintsBefore = m_paints;
+    const wxStopWatch clock;
+    bool same = false;
+    for (;;)
+    {
+        const wxStopWatch look;
+        shown = Shown();
+        whole = PaintedWhole();
+        difference = Compare(shown, whole);
+        same = difference.count == 0;
+        if (same || clock.Time() >= timeoutMs)
+            break;
+        // A look takes longer than a heartbeat in the sanitizer build. Looking again at once
+        // would find a tick due on every turn of the loop, and GTK's redraw, of lower priority
+        // than the timers and sockets, would never run: the loop gets as long as the look.
+        RunLoopFor(std::max(int(look.Time()), rkRackPanel::HEARTBEAT_MS));
+    }
     if (same)
         return testing::AssertionSuccess();
     SaveBesideTests(shown, step + "-shown.png");
@@ -165,5 +191,6 @@ testing::AssertionResult RackScreen::ShowsWholePaint(const std::string& step, in
            << step << ": the window shows " << difference.count
            << " pixels that a whole repaint draws otherwise, the first at (" << difference.first.x
            << "," << difference.first.y << "): shown " << PixelAt(shown, difference.first)
-           << ", whole " << PixelAt(whole, difference.first);
+           << ", whole " << PixelAt(whole, difference.first) << "; " << m_paints - paintsBefore
+           << " paints meanwhile; " << MarksText(m_rack);
 }

@@ -46,5 +46,6 @@ private:
     rkRackPanel* m_rack;
     wxBitmap m_shown;
     int m_scroll = 0;
-    bool m_painted = false;  // the window has been painted whole since the start
+    bool m_painted = false;
+    int m_paints = 0;  // paints the window got  // the window has been painted whole since the start
 };
