@@ -416,6 +416,7 @@ void rkBaseNode::SendNetworkSettings()
     const uint32_t address = m_net.ip;
     const bool added = g_addedAddresses.Contains(m_net.ip);
     g_updateSocket->SendIpConfig(m_net);
+    m_netSettling.Start();
     // Polled only at its added address, a device moved elsewhere would be lost.
     if (added && !m_net.dhcp)
         g_addedAddresses.AddAddress(m_net.ip);
@@ -439,7 +440,7 @@ void rkBaseNode::SendNodeSettings()
     message[EXTRA_SETTING_1] = static_cast<uint8_t>(m_extraSetting1);
     message[EXTRA_SETTING_2] = static_cast<uint8_t>(m_extraSetting2);
     g_tarnetSocket->SendToAddress(message, sizeof(message), m_net.ip);
-    m_summary->m_changed = false;
+    m_summary->MarkSent();
 }
 
 void rkBaseNode::SendPortSettings(rkDMXPort* port)
@@ -472,7 +473,7 @@ void rkBaseNode::SendPortSettings(rkDMXPort* port)
     }
     std::fflush(stdout);
     g_tarnetSocket->SendToAddress(message, input ? INPUT_SIZE : OUTPUT_SIZE, ReachabilityAddress());
-    port->m_changed = false;
+    port->MarkSent();
 }
 
 void rkBaseNode::SendSwitchSettings()
@@ -522,6 +523,7 @@ void rkBaseNode::OnTarnetMessage(const uint8_t* data, int length)
 
 void rkBaseNode::Tick(int elapsedMs)
 {
+    PassSettling(elapsedMs);
     m_aliveMs -= elapsedMs;
     if (m_aliveMs <= 0)
     {
@@ -555,6 +557,16 @@ void rkBaseNode::Tick(int elapsedMs)
     default:
         break;
     }
+}
+
+void rkBaseNode::PassSettling(int elapsedMs)
+{
+    m_netSettling.Pass(elapsedMs);
+    m_summary->m_settling.Pass(elapsedMs);
+    for (rkDMXPort* port : m_dmxPorts)
+        port->m_settling.Pass(elapsedMs);
+    for (rkSwitchPort* port : m_switchPorts)
+        port->m_settling.Pass(elapsedMs);
 }
 
 rkDMXPort* rkBaseNode::GetDmxPort(int portNumber)

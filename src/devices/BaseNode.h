@@ -4,6 +4,7 @@
 // children list and the two port arrays directly.
 
 #include "common/Controls/CanvasControl.h"
+#include "common/SentSettling.h"
 #include "net/NodeNetConfig.h"
 
 
@@ -109,6 +110,8 @@ public:
     std::vector<rkDMXPort*> m_dmxPorts;
     std::vector<rkSwitchPort*> m_switchPorts;
     NodeNetConfig m_net;
+    // A poll reply right after new IP settings went out may tell the address from before.
+    SentSettling m_netSettling;
     rkEthernetPort* m_ethernetPort = nullptr;
     rkEthernetPort* m_ethernetPort2 = nullptr;
     rkCanvasUIControl* m_summary = nullptr;
@@ -145,4 +148,5 @@ private:
     // Reads a node that came within reach again; false while it is out of reach, where
     // no request can get to it.
     bool FollowReachability();
+    void PassSettling(int elapsedMs);
 };

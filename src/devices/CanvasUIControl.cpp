@@ -193,7 +193,13 @@ bool rkCanvasUIControl::OnClick(rkCanvasControl*, wxPoint)
 
 bool rkCanvasUIControl::IsHeld() const
 {
-    return m_changed || m_node->IsBeingEdited();
+    return m_changed || m_node->IsBeingEdited() || m_settling.Settling();
+}
+
+void rkCanvasUIControl::MarkSent()
+{
+    m_changed = false;
+    m_settling.Start();
 }
 
 void rkCanvasUIControl::MarkChanged()

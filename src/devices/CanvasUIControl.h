@@ -3,6 +3,7 @@
 // lock, in one of four looks chosen by the node's m_uiStyle. Owned by its node.
 
 #include "common/Controls/CanvasButton.h"
+#include "common/SentSettling.h"
 
 #include <wx/pen.h>
 
@@ -21,9 +22,12 @@ public:
     void MarkChanged();
     // The node settings are the user's: changed and unsent, or open in their dialog
     // (which works on the node). A report keeps off them.
+    // Unsent, open in a dialog, or sent so lately that a status may not show it yet.
     bool IsHeld() const;
+    void MarkSent();
 
     bool m_changed = false;  // cleared by the node's SendNodeSettings / SendSwitchSettings
+    SentSettling m_settling;
     rkBaseNode* m_node;      // not owned: the node owns this control
     wxFont m_font;
 

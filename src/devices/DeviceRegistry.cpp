@@ -235,6 +235,18 @@ void FollowDevice(const ReportedNet& before, NodeNetConfig& net)
     if (before.newDhcp == before.dhcp)
         net.newDhcp = net.dhcp;
 }
+
+void TakeReportedNet(uint32_t address, uint32_t mask, uint32_t sender, NodeNetConfig& net)
+{
+    const ReportedNet before(net);
+    net.mask = mask;
+    net.ip = address;
+    // A device on DHCP reports address 0; one made static elsewhere reports its address.
+    net.dhcp = address == 0;
+    if (net.dhcp)
+        net.ip = sender;
+    FollowDevice(before, net);
+}
 } // namespace
 
 void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack)
@@ -270,13 +282,9 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
     node->m_lastHeard = ++g_pollRepliesHeard;
     NodeNetConfig& net = node->m_net;
     const ReportedNet before(net);
-    net.mask = mask;
-    net.ip = address;
-    // A device on DHCP reports address 0; one made static elsewhere reports its address.
-    net.dhcp = address == 0;
-    if (net.dhcp)
-        net.ip = sender;
-    FollowDevice(before, net);
+    // Right after new IP settings went out, a reply may still tell the ones from before.
+    if (!node->m_netSettling.Settling())
+        TakeReportedNet(address, mask, sender, net);
     net.model = model;
     net.deviceId = deviceId;
     std::memcpy(net.mac, data + MAC, MAC_SIZE);

@@ -79,7 +79,7 @@ void SendSwitchSettingsOf(rkBaseNode& node, const SwitchMsg::Form& form, uint16_
     if (!node.m_statusRead)
         return;
     node.m_pendingChanges = false;
-    node.m_summary->m_changed = false;
+    node.m_summary->MarkSent();
     SwitchMsg::Fields fields;
     fields.deviceName = node.m_deviceName;
     fields.deviceNameBytes = node.m_deviceNameBytes;

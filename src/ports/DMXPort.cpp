@@ -112,7 +112,13 @@ void rkDMXPort::MarkChanged()
 
 bool rkDMXPort::IsHeld() const
 {
-    return m_changed || IsBeingEdited();
+    return m_changed || IsBeingEdited() || m_settling.Settling();
+}
+
+void rkDMXPort::MarkSent()
+{
+    m_changed = false;
+    m_settling.Start();
 }
 
 uint16_t rkDMXPort::ToUniverseCode() const

@@ -3,6 +3,7 @@
 // the node's status handlers and the port dialog write its fields directly.
 
 #include "common/Controls/CanvasControl.h"
+#include "common/SentSettling.h"
 
 #include <cstdint>
 
@@ -43,7 +44,9 @@ public:
     // Records a user change; sends it at once while g_autoSend is on.
     void MarkChanged();
     // The user's: changed and unsent, or open in its dialog. A report keeps off it.
+    // Unsent, open in a dialog, or sent so lately that a status may not show it yet.
     bool IsHeld() const;
+    void MarkSent();
     // Host order; the message builder stores it big-endian.
     uint16_t ToUniverseCode() const;
     void SetFromUniverseCode(uint16_t code);
@@ -54,6 +57,7 @@ public:
     int32_t m_universe = 1;  // the protocol's own numbering; -1 with PROTOCOL_NONE
     bool m_inputOnly = false;
     bool m_changed = false;
+    SentSettling m_settling;
     bool m_read = false;     // the device has reported this port; only then may it be sent
     uint32_t m_options = 0;  // echoed to the device, never interpreted
     wxFont m_font;

@@ -137,7 +137,7 @@ void rkSwitchPort::MarkChanged()
 
 bool rkSwitchPort::IsHeld() const
 {
-    return m_changed || IsBeingEdited();
+    return m_changed || IsBeingEdited() || m_settling.Settling();
 }
 
 bool rkSwitchPort::EntryFits(int length, int portIndex, int entrySize)
@@ -174,6 +174,7 @@ bool rkSwitchPort::WriteEntry(uint8_t* message, int length, int entrySize)
     if (!message || !EntryFits(length, m_portIndex, entrySize))
         return false;
     m_changed = false;
+    m_settling.Start();
     uint8_t* entry = message + ENTRY_OFFSET + m_portIndex * entrySize;
     entry[kEntryRole] = static_cast<uint8_t>(m_role);
     entry[kEntrySpeed] = static_cast<uint8_t>(m_speed);

@@ -3,6 +3,7 @@
 // m_switchPorts in port order; the loop-partner rules work on that array.
 
 #include "common/Controls/CanvasControl.h"
+#include "common/SentSettling.h"
 
 #include <cstdint>
 #include <vector>
@@ -50,6 +51,7 @@ public:
     // Records a user change; sends the switch settings at once while g_autoSend is on.
     void MarkChanged();
     // The user's: changed and unsent, or open in its dialog. A report keeps off it.
+    // Unsent, open in a dialog, or sent so lately that a status may not show it yet.
     bool IsHeld() const;
     // Both return false and touch nothing when the entry does not lie wholly inside the
     // message, whatever count the message claims. A role other than Trunk/Loop clears the
@@ -64,6 +66,7 @@ public:
     int32_t m_portIndex;  // position in the node's m_switchPorts; number = index + 1
     int32_t m_connector = CONNECTOR_RJ45_HOUSED;
     bool m_changed = false;
+    SentSettling m_settling;
     bool m_read = false;  // the switch has reported this port's entry
     wxString m_portText;
     int32_t m_role = ROLE_NORMAL;

@@ -85,6 +85,9 @@ protected:
     // The program forgets what it holds; only a read-back can bring it back.
     bool ReadBackShows(rkDMXPort* port, int direction, const wxString& universe)
     {
+        // Until the send has settled, a status shows the port as the user left it.
+        if (!RunLoopUntil([&] { return !port->m_settling.Settling(); }, 5000))
+            return false;
         port->m_direction = rkDMXPort::DIRECTION_DISABLED;
         port->SetFromUniverseCode(0);
         Robin()->StartQuery();

@@ -605,3 +605,22 @@ TEST_F(Registry, PollRepliesMatchTheFirstNodeInRackOrderWithTheirIdentity)
     EXPECT_EQ(nodes[2]->m_net.ip, 0x0A4D0042u);
     EXPECT_EQ(Nodes().size(), 3u);
 }
+
+TEST_F(Registry, APollReplyFromBeforeNewIpSettingsDoesNotMoveTheNodeBack)
+{
+    const uint32_t moved = 0x0A4D0032;  // 10.77.0.50
+    Update(PollReply(0x0103, 0x0C12, SENDER, "FOH Robin"));
+    rkBaseNode* node = Nodes().back();
+    node->m_net.newIp = moved;
+    node->SendNetworkSettings();
+    // Answered before the device took the new address, it arrives after the send.
+    Update(PollReply(0x0103, 0x0C12, SENDER, "FOH Robin"));
+    EXPECT_EQ(FormatIPv4(node->m_net.ip), FormatIPv4(moved));
+    EXPECT_EQ(FormatIPv4(node->m_net.newIp), FormatIPv4(moved));
+
+    // A device that still answers from there a second later did not take it.
+    for (int ms = 0; ms < SentSettling::SETTLE_MS; ms += 50)
+        node->Tick(50);
+    Update(PollReply(0x0103, 0x0C12, SENDER, "FOH Robin"));
+    EXPECT_EQ(FormatIPv4(node->m_net.ip), FormatIPv4(SENDER));
+}
