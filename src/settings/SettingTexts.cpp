@@ -120,7 +120,16 @@ std::string DmxPortText(const DmxPortSettings& port)
 {
     std::string text = DirectionText(port.direction) + ", " + ProtocolText(port.protocol);
     const std::string universe = UniverseText(port.protocol, port.universe);
-    return universe.empty() ? text : text + " " + universe;
+    if (!universe.empty())
+        text += " " + universe;
+    // Options are only echoed to the device; shown when set, so that a change is seen.
+    if (port.options != 0)
+    {
+        char options[24];
+        std::snprintf(options, sizeof options, ", options 0x%08X", unsigned(port.options));
+        text += options;
+    }
+    return text;
 }
 
 std::string SwitchPortText(const SwitchPortSettings& port)
