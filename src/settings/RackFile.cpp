@@ -304,63 +304,70 @@ struct NumberRange
     int64_t max;
 };
 
-std::vector<SavedDmxPort> DmxPortsOf(const Json& object, NumberRange numbers,
-                                     const std::string& where)
+// Each port of a list once, named in messages by its number where it has one.
+template <typename Port, typename ReadSettings>
+std::vector<Port> PortsOf(const Json& object, const char* key, const std::string& kind,
+                          std::initializer_list<const char*> keys, NumberRange numbers,
+                          const std::string& where, ReadSettings readSettings)
 {
-    std::vector<SavedDmxPort> ports;
+    std::vector<Port> ports;
     std::set<int64_t> seen;
-    for (const Json& json : List(object, "dmxPorts", where))
+    for (const Json& json : List(object, key, where))
     {
-        const std::string portWhere = where + ", DMX port " +
+        const std::string portWhere = where + ", " + kind + " " +
                                       (json.is_object() && json.contains("number")
                                            ? json["number"].dump()
                                            : std::to_string(ports.size() + 1) + " in the list");
-        ExpectObject(json, {"number", "direction", "protocol", "universe", "options"}, portWhere,
-                     "a DMX port");
-        SavedDmxPort port;
+        ExpectObject(json, keys, portWhere, "a " + kind);
+        Port port;
         port.number = int32_t(Number(json, "number", numbers.min, numbers.max, portWhere));
         if (!seen.insert(port.number).second)
             Refuse(portWhere, "the port is listed twice");
-        DmxPortSettings& settings = port.settings;
-        settings.direction = Word(json, "direction", DIRECTION_WORDS, portWhere);
-        settings.protocol = Word(json, "protocol", PROTOCOL_WORDS, portWhere);
-        settings.universe = int32_t(Number(json, "universe", MinUniverse(settings.protocol),
-                                           MaxUniverse(settings.protocol), portWhere));
-        settings.options = uint32_t(Number(json, "options", 0, UINT32_MAX, portWhere));
+        port.settings = readSettings(json, port.number, portWhere);
         ports.push_back(port);
     }
     return ports;
 }
 
+DmxPortSettings DmxSettingsOf(const Json& json, int32_t, const std::string& where)
+{
+    DmxPortSettings settings;
+    settings.direction = Word(json, "direction", DIRECTION_WORDS, where);
+    settings.protocol = Word(json, "protocol", PROTOCOL_WORDS, where);
+    settings.universe = int32_t(Number(json, "universe", MinUniverse(settings.protocol),
+                                       MaxUniverse(settings.protocol), where));
+    settings.options = uint32_t(Number(json, "options", 0, UINT32_MAX, where));
+    return settings;
+}
+
+SwitchPortSettings SwitchSettingsOf(const Json& json, int32_t number, const std::string& where)
+{
+    SwitchPortSettings settings;
+    settings.role = Word(json, "role", ROLE_WORDS, where);
+    settings.speed = Word(json, "speed", SPEED_WORDS, where);
+    settings.vlan = int32_t(Number(json, "vlan", MIN_VLAN, MAX_VLAN, where));
+    // Only a looped port has a partner, and never itself.
+    const bool looped = settings.role == SwitchPortSettings::ROLE_LOOP;
+    settings.loopPartner =
+        int32_t(Number(json, "loopPartner", 0, looped ? MAX_SWITCH_PORT : 0, where));
+    if (settings.loopPartner == number)
+        Refuse(where, "\"loopPartner\" is the port itself");
+    return settings;
+}
+
+std::vector<SavedDmxPort> DmxPortsOf(const Json& object, NumberRange numbers,
+                                     const std::string& where)
+{
+    return PortsOf<SavedDmxPort>(object, "dmxPorts", "DMX port",
+                                 {"number", "direction", "protocol", "universe", "options"},
+                                 numbers, where, DmxSettingsOf);
+}
+
 std::vector<SavedSwitchPort> SwitchPortsOf(const Json& object, const std::string& where)
 {
-    std::vector<SavedSwitchPort> ports;
-    std::set<int64_t> seen;
-    for (const Json& json : List(object, "switchPorts", where))
-    {
-        const std::string portWhere = where + ", switch port " +
-                                      (json.is_object() && json.contains("number")
-                                           ? json["number"].dump()
-                                           : std::to_string(ports.size() + 1) + " in the list");
-        ExpectObject(json, {"number", "role", "speed", "vlan", "loopPartner"}, portWhere,
-                     "a switch port");
-        SavedSwitchPort port;
-        port.number = int32_t(Number(json, "number", 1, MAX_SWITCH_PORT, portWhere));
-        if (!seen.insert(port.number).second)
-            Refuse(portWhere, "the port is listed twice");
-        SwitchPortSettings& settings = port.settings;
-        settings.role = Word(json, "role", ROLE_WORDS, portWhere);
-        settings.speed = Word(json, "speed", SPEED_WORDS, portWhere);
-        settings.vlan = int32_t(Number(json, "vlan", MIN_VLAN, MAX_VLAN, portWhere));
-        // Only a looped port has a partner, and never itself.
-        const bool looped = settings.role == SwitchPortSettings::ROLE_LOOP;
-        settings.loopPartner =
-            int32_t(Number(json, "loopPartner", 0, looped ? MAX_SWITCH_PORT : 0, portWhere));
-        if (settings.loopPartner == port.number)
-            Refuse(portWhere, "\"loopPartner\" is the port itself");
-        ports.push_back(port);
-    }
-    return ports;
+    return PortsOf<SavedSwitchPort>(object, "switchPorts", "switch port",
+                                    {"number", "role", "speed", "vlan", "loopPartner"},
+                                    {1, MAX_SWITCH_PORT}, where, SwitchSettingsOf);
 }
 
 std::vector<SavedModule> ModulesOf(const Json& object, const std::string& where)
@@ -491,7 +498,8 @@ std::string SaveRackFile(const std::string& path, const SavedRack& rack)
 RackFileResult ReadRackFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     if (!file.is_open() || file.bad())
         return {std::nullopt, path + ": cannot be read (" + std::strerror(errno) + ")"};
     RackFileResult result = ReadRackJson(text);

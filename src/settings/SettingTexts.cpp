@@ -135,7 +135,9 @@ std::string DmxPortText(const DmxPortSettings& port)
 std::string SwitchPortText(const SwitchPortSettings& port)
 {
     std::string text = RoleText(port);
-    if (port.role == SwitchPortSettings::ROLE_NORMAL || port.role == SwitchPortSettings::ROLE_FILTER)
+    const bool vlanPort = port.role == SwitchPortSettings::ROLE_NORMAL ||
+                          port.role == SwitchPortSettings::ROLE_FILTER;
+    if (vlanPort)
         text += ", VLAN " + std::to_string(port.vlan);
     return text + ", " + SpeedText(port.speed);
 }

@@ -18,7 +18,8 @@ std::optional<uint32_t> ParseDotted(const std::string& text);
 
 // As the rack writes it on the port: A 1-F, S 7, N 3; empty without a protocol.
 std::string UniverseText(int32_t protocol, int32_t universe);
-// "Output, Art-Net A 0-1", "Disabled, sACN S 7", "Input, none", "Input, sACN S 7, options 0x00000010".
+// "Output, Art-Net A 0-1", "Disabled, sACN S 7", "Input, none",
+// "Input, sACN S 7, options 0x00000010".
 std::string DmxPortText(const DmxPortSettings& port);
 // "Normal, VLAN 10, Auto", "Loop 3, 100", "Trunk, SFP".
 std::string SwitchPortText(const SwitchPortSettings& port);

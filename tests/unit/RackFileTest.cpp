@@ -219,7 +219,7 @@ TEST(RackFile, RefusesEveryCutOfAGoodFile)
     }
 }
 
-// A good file with one or two values changed, and the message that names what is wrong.
+// A good file with one value changed, and the message that names what is wrong.
 TEST(RackFile, RefusesAValueOutOfRangeNamingTheDeviceAndTheSetting)
 {
     const std::string robin = "device 1 (02:4c:52:00:00:0c)";
@@ -227,75 +227,75 @@ TEST(RackFile, RefusesAValueOutOfRangeNamingTheDeviceAndTheSetting)
     const std::string condor = "device 3 (02:4c:52:00:00:15)";
     const struct
     {
-        std::vector<std::pair<const char*, Json>> changes;  // JSON pointer, new value
+        const char* pointer;  // JSON pointer of the value changed
+        Json value;
         std::string error;
     } cases[] = {
-        {{{"/devices/0/model", 0x10000}}, robin + ": \"model\" 65536 is out of range (0-65535)"},
-        {{{"/devices/0/model", 1.5}}, robin + ": \"model\" must be a whole number"},
-        {{{"/devices/0/deviceId", -1}}, robin + ": \"deviceId\" -1 is out of range (0-65535)"},
-        {{{"/devices/0/colour", "red"}}, robin + ": unknown setting \"colour\""},
-        {{{"/devices/0/hardwareAddress", "02:4c:52:00:00"}},
+        {"/devices/0/model", 0x10000, robin + ": \"model\" 65536 is out of range (0-65535)"},
+        {"/devices/0/model", 1.5, robin + ": \"model\" must be a whole number"},
+        {"/devices/0/deviceId", -1, robin + ": \"deviceId\" -1 is out of range (0-65535)"},
+        {"/devices/0/colour", "red", robin + ": unknown setting \"colour\""},
+        {"/devices/0/hardwareAddress", "02:4c:52:00:00",
          "device 1: \"hardwareAddress\" \"02:4c:52:00:00\" is not like 02:4c:52:00:00:0b"},
-        {{{"/devices/0/hardwareAddress", "02-4c-52-00-00-0c"}},
+        {"/devices/0/hardwareAddress", "02-4c-52-00-00-0c",
          "device 1: \"hardwareAddress\" \"02-4c-52-00-00-0c\" is not like 02:4c:52:00:00:0b"},
-        {{{"/devices/1/hardwareAddress", "02:4C:52:00:00:0C"}},
+        {"/devices/1/hardwareAddress", "02:4C:52:00:00:0C",
          "device 2: hardware address 02:4c:52:00:00:0c is device 1's too"},
-        {{{"/devices/0/node/locked", "yes"}}, robin + ": \"locked\" must be true or false"},
-        {{{"/devices/0/node/displayMode", 0x10000}},
+        {"/devices/0/node/locked", "yes", robin + ": \"locked\" must be true or false"},
+        {"/devices/0/node/displayMode", 0x10000,
          robin + ": \"displayMode\" 65536 is out of range (0-65535)"},
-        {{{"/devices/0/node/name", 7}}, robin + ": \"name\" must be a text"},
-        {{{"/devices/0/network/address", "10.99.0.256"}},
+        {"/devices/0/node/name", 7, robin + ": \"name\" must be a text"},
+        {"/devices/0/network/address", "10.99.0.256",
          robin + ": \"address\" \"10.99.0.256\" is not an address like 10.0.0.1"},
-        {{{"/devices/0/network/mask", "255.255.255"}},
+        {"/devices/0/network/mask", "255.255.255",
          robin + ": \"mask\" \"255.255.255\" is not an address like 10.0.0.1"},
-        {{{"/devices/0/network/dhcp", nullptr}}, robin + ": \"dhcp\" must be true or false"},
-        {{{"/devices/0/dmxPorts/0/direction", "sideways"}},
+        {"/devices/0/network/dhcp", nullptr, robin + ": \"dhcp\" must be true or false"},
+        {"/devices/0/dmxPorts/0/direction", "sideways",
          robin + ", DMX port 0: \"direction\" \"sideways\" is not one of disabled, input, output"},
-        {{{"/devices/0/dmxPorts/0/protocol", 0}},
+        {"/devices/0/dmxPorts/0/protocol", 0,
          robin + ", DMX port 0: \"protocol\" 0 is not one of none, artnet, sacn, shownet"},
-        {{{"/devices/0/dmxPorts/0/universe", -1}},
+        {"/devices/0/dmxPorts/0/universe", -1,
          robin + ", DMX port 0: \"universe\" -1 is out of range (0-255)"},
-        {{{"/devices/0/dmxPorts/2/universe", 0}},
+        {"/devices/0/dmxPorts/2/universe", 0,
          robin + ", DMX port 2: \"universe\" 0 is out of range (only -1)"},
-        {{{"/devices/0/dmxPorts/0/options", 0x100000000}},
+        {"/devices/0/dmxPorts/0/options", 0x100000000,
          robin + ", DMX port 0: \"options\" 4294967296 is out of range (0-4294967295)"},
-        {{{"/devices/0/dmxPorts/0/options", UINT64_MAX}},
+        {"/devices/0/dmxPorts/0/options", UINT64_MAX,
          robin + ", DMX port 0: \"options\" 18446744073709551615 is out of range (0-4294967295)"},
-        {{{"/devices/0/dmxPorts/1/number", 0}}, robin + ", DMX port 0: the port is listed twice"},
-        {{{"/devices/0/dmxPorts/0/number", 16}},
+        {"/devices/0/dmxPorts/1/number", 0, robin + ", DMX port 0: the port is listed twice"},
+        {"/devices/0/dmxPorts/0/number", 16,
          robin + ", DMX port 16: \"number\" 16 is out of range (0-15)"},
-        {{{"/devices/0/dmxPorts/0", "port"}},
+        {"/devices/0/dmxPorts/0", "port",
          robin + ", DMX port 1 in the list: a DMX port must be an object"},
-        {{{"/devices/1/switchPorts/1/role", "trunk"}},
+        {"/devices/1/switchPorts/1/role", "trunk",
          plover + ", switch port 2: \"role\" \"trunk\" is not one of disabled, normal, loop, filter"},
-        {{{"/devices/1/switchPorts/1/speed", "1000"}},
+        {"/devices/1/switchPorts/1/speed", "1000",
          plover + ", switch port 2: \"speed\" \"1000\" is not one of auto, 10, 100, sfp"},
-        {{{"/devices/1/switchPorts/1/vlan", 0}},
+        {"/devices/1/switchPorts/1/vlan", 0,
          plover + ", switch port 2: \"vlan\" 0 is out of range (1-4094)"},
-        {{{"/devices/1/switchPorts/1/vlan", 4095}},
+        {"/devices/1/switchPorts/1/vlan", 4095,
          plover + ", switch port 2: \"vlan\" 4095 is out of range (1-4094)"},
-        {{{"/devices/1/switchPorts/1/loopPartner", 3}},
+        {"/devices/1/switchPorts/1/loopPartner", 3,
          plover + ", switch port 2: \"loopPartner\" 3 is out of range (only 0)"},
-        {{{"/devices/1/switchPorts/2/loopPartner", 5}},
+        {"/devices/1/switchPorts/2/loopPartner", 5,
          plover + ", switch port 5: \"loopPartner\" is the port itself"},
-        {{{"/devices/1/switchPorts/0/number", 0}},
+        {"/devices/1/switchPorts/0/number", 0,
          plover + ", switch port 0: \"number\" 0 is out of range (1-160)"},
-        {{{"/devices/1/switchPorts/1/number", 1}}, plover + ", switch port 1: the port is listed twice"},
-        {{{"/devices/2/modules/1/slot", 15}},
+        {"/devices/1/switchPorts/1/number", 1, plover + ", switch port 1: the port is listed twice"},
+        {"/devices/2/modules/1/slot", 15,
          condor + ", module 2: \"slot\" 15 is out of range (0-14)"},
-        {{{"/devices/2/modules/1/slot", 0}},
+        {"/devices/2/modules/1/slot", 0,
          condor + ", module 2: \"slot\" 0 does not follow the slot before it"},
-        {{{"/devices/2/modules/1/dmxPorts/0/number", 16}},
+        {"/devices/2/modules/1/dmxPorts/0/number", 16,
          condor + ", module 2, DMX port 16: \"number\" 16 is out of range (48-62)"},
-        {{{"/devices/2/modules/0/model", "osprey"}}, condor + ", module 1: \"model\" must be a whole number"},
-        {{{"/devices/2/modules/0/dmxPorts", nullptr}}, condor + ", module 1: \"dmxPorts\" must be a list"},
+        {"/devices/2/modules/0/model", "osprey", condor + ", module 1: \"model\" must be a whole number"},
+        {"/devices/2/modules/0/dmxPorts", nullptr, condor + ", module 1: \"dmxPorts\" must be a list"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.error);
         Json json = EveryKindJson();
-        for (const auto& [pointer, value] : c.changes)
-            json[Json::json_pointer(pointer)] = value;
+        json[Json::json_pointer(c.pointer)] = c.value;
         EXPECT_EQ(Refusal(json.dump(2)), c.error);
     }
 }
