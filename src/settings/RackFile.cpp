@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -100,7 +101,7 @@ Json DeviceJson(const SavedDevice& device)
         modules.push_back({{"slot", module.slot},
                            {"model", module.model},
                            {"dmxPorts", DmxPortsJson(module.dmxPorts)}});
-    json["modules"] = modules;
+    json["modules"] = std::move(modules);
     return json;
 }
 
@@ -464,7 +465,7 @@ std::string WriteRackJson(const SavedRack& rack)
     Json devices = Json::array();
     for (const SavedDevice& device : rack.devices)
         devices.push_back(DeviceJson(device));
-    json["devices"] = devices;
+    json["devices"] = std::move(devices);
     // A name that is not valid UTF-8 cannot come from the program; replaced rather than thrown.
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
