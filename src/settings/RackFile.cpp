@@ -232,10 +232,11 @@ HardwareAddress HardwareAddressOf(const Json& object, const std::string& where)
         const int high = HexValue(text[3 * i]);
         const int low = HexValue(text[3 * i + 1]);
         good = high >= 0 && low >= 0 && (i + 1 == mac.size() || text[3 * i + 2] == ':');
-        mac[i] = uint8_t(high << 4 | low);
+        mac[i] = good ? uint8_t(high << 4 | low) : 0;
     }
     if (!good)
-        Refuse(where, "\"hardwareAddress\" \"" + text + "\" is not like 02:4c:52:00:00:0b");
+        Refuse(where, "\"hardwareAddress\" " + Json(text).dump() +
+                          " is not like 02:4c:52:00:00:0b");
     return mac;
 }
 

@@ -239,6 +239,8 @@ TEST(RackFile, RefusesAValueOutOfRangeNamingTheDeviceAndTheSetting)
          "device 1: \"hardwareAddress\" \"02:4c:52:00:00\" is not like 02:4c:52:00:00:0b"},
         {"/devices/0/hardwareAddress", "02-4c-52-00-00-0c",
          "device 1: \"hardwareAddress\" \"02-4c-52-00-00-0c\" is not like 02:4c:52:00:00:0b"},
+        {"/devices/0/hardwareAddress", "g2:4c:52:00:00:0c",
+         "device 1: \"hardwareAddress\" \"g2:4c:52:00:00:0c\" is not like 02:4c:52:00:00:0b"},
         {"/devices/1/hardwareAddress", "02:4C:52:00:00:0C",
          "device 2: hardware address 02:4c:52:00:00:0c is device 1's too"},
         {"/devices/0/node/locked", "yes", robin + ": \"locked\" must be true or false"},
