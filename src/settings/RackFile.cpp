@@ -490,6 +490,11 @@ RackFileResult ReadRackJson(const std::string& text)
         return {std::nullopt, "not a saved rack: not JSON (at byte " +
                                   std::to_string(error.byte) + ")"};
     }
+    catch (const Json::out_of_range&)
+    {
+        // The parser's one other refusal: a number no double holds, such as 1e999.
+        return {std::nullopt, "not a saved rack: a number in it is too large"};
+    }
 }
 
 std::string SaveRackFile(const std::string& path, const SavedRack& rack)

@@ -199,6 +199,7 @@ TEST(RackFile, RefusesTextThatIsNotAWholeSavedRack)
         {"no devices", R"({"format": "patchdesk-rack", "version": 1})", "\"devices\" is missing"},
         {"devices not a list", R"({"format": "patchdesk-rack", "version": 1, "devices": {}})",
          "\"devices\" must be a list"},
+        {"a number past any double", "7e4811", "not a saved rack: a number in it is too large"},
         {"bad UTF-8", "{\"format\": \"patchdesk-rack\xff\"}", "not a saved rack: not JSON (at byte 27)"},
     };
     for (const auto& c : cases)
