@@ -3,6 +3,7 @@
 the message layouts. Run it again after a layout changes; it replaces only its own files
 (seed-*), so reproducers of findings kept beside them stay."""
 
+import json
 import pathlib
 import struct
 
@@ -191,6 +192,61 @@ def devsim_requests():
     }
 
 
+def saved_dmx_port(number, direction, protocol, universe, options=0):
+    return {"number": number, "direction": direction, "protocol": protocol,
+            "universe": universe, "options": options}
+
+
+def saved_switch_port(number, role, speed="auto", vlan=1, partner=0):
+    return {"number": number, "role": role, "speed": speed, "vlan": vlan,
+            "loopPartner": partner}
+
+
+def saved_device(model, last, node=None, network=None, dmx=(), switch=(), modules=()):
+    device = {"model": model, "deviceId": 0x0C00 + last,
+              "hardwareAddress": "02:4c:52:00:00:%02x" % last}
+    if node:
+        device["node"] = {"name": node[0], "locked": node[1], "displayMode": node[2]}
+    if network:
+        device["network"] = {"address": network[0], "mask": network[1], "dhcp": network[2]}
+    device.update({"dmxPorts": list(dmx), "switchPorts": list(switch), "modules": list(modules)})
+    return device
+
+
+def saved_rack(*devices):
+    rack = {"format": "patchdesk-rack", "version": 1, "devices": list(devices)}
+    return (json.dumps(rack, indent=2, ensure_ascii=False) + "\n").encode("utf-8")
+
+
+def rack_file():
+    robin = saved_device(0x0103, 0x0C, ("FOH Robin", False, 2),
+                         ("10.99.0.12", "255.255.255.0", False),
+                         dmx=[saved_dmx_port(0, "output", "artnet", 0x12),
+                              saved_dmx_port(1, "input", "sacn", 7, 0x10),
+                              saved_dmx_port(2, "disabled", "none", -1)])
+    plover = saved_device(0x0318, 0x13, ("Core Plover", True, 1), ("0.0.0.0", "0.0.0.0", True),
+                          switch=[saved_switch_port(1, "loop", "sfp"),
+                                  saved_switch_port(2, "normal", "100", 10),
+                                  saved_switch_port(5, "loop", partner=6),
+                                  saved_switch_port(6, "loop", partner=5),
+                                  saved_switch_port(7, "filter", "10", 20)])
+    condor = saved_device(0x0319, 0x15, ("B\u00fchne S\u00fcd", False, 5),
+                          ("10.99.0.21", "255.255.0.0", False),
+                          switch=[saved_switch_port(18, "normal")],
+                          modules=[{"slot": 0, "model": 0x010A,
+                                    "dmxPorts": [saved_dmx_port(16, "output", "shownet", 5)]},
+                                   {"slot": 2, "model": 0x010A,
+                                    "dmxPorts": [saved_dmx_port(48, "input", "sacn", 300, 1)]}])
+    return {
+        "empty": saved_rack(),
+        "unread": saved_rack(saved_device(0x0111, 0x0B)),
+        "node": saved_rack(robin),
+        "switch": saved_rack(plover),
+        "modular": saved_rack(condor),
+        "every-kind": saved_rack(robin, plover, condor, saved_device(0x0111, 0x0B)),
+    }
+
+
 TARGETS = {
     "registry_tarnet": registry_tarnet,
     "registry_artnet": registry_artnet,
@@ -202,6 +258,7 @@ TARGETS = {
     "dmx_port_status": dmx_port_status,
     "art_poll_reply": art_poll_reply_seeds,
     "devsim_requests": devsim_requests,
+    "rack_file": rack_file,
 }
 
 

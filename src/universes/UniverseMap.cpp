@@ -1,7 +1,8 @@
 #include "universes/UniverseMap.h"
 
+#include "settings/SettingTexts.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <tuple>
 
 bool PortRef::operator==(const PortRef& other) const
@@ -168,22 +169,17 @@ std::string ProtocolName(DmxProtocol protocol)
 
 std::string UniverseText(UniverseKey key)
 {
-    char text[32] = "";
     switch (key.protocol)
     {
     case DmxProtocol::ArtNet:
-        std::snprintf(text, sizeof text, "A %X-%X", (key.universe >> 4) & 0xF, key.universe & 0xF);
-        break;
+        return UniverseText(DmxPortSettings::PROTOCOL_ARTNET, key.universe);
     case DmxProtocol::Sacn:
-        std::snprintf(text, sizeof text, "S %d", key.universe);
-        break;
+        return UniverseText(DmxPortSettings::PROTOCOL_SACN, key.universe);
     case DmxProtocol::ShowNet:
-        std::snprintf(text, sizeof text, "N %d", key.universe + 1);
-        break;
+        return UniverseText(DmxPortSettings::PROTOCOL_SHOWNET, key.universe);
     default:
-        break;
+        return "";
     }
-    return text;
 }
 
 int UniverseNumber(UniverseKey key)

@@ -2,6 +2,7 @@
 // (libxml2), and the way the file is written. No display needed.
 
 #include "support/RackFactsBuilder.h"
+#include "support/ScratchFolder.h"
 #include "universes/CsvReport.h"
 #include "universes/HtmlReport.h"
 #include "universes/ReportFile.h"
@@ -11,9 +12,6 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
-#include <cstdlib>
-#include <dirent.h>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -121,35 +119,6 @@ RackFacts AwkwardRack()
     return {foh, stage, core};
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        char pattern[] = "/tmp/patchdesk-report-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~ScratchFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        DIR* dir = opendir(path.c_str());
-        while (dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.')
-                names.push_back(entry->d_name);
-        closedir(dir);
-        return names;
-    }
-    std::string path;
-};
 } // namespace
 
 TEST(CsvReport, ReadsBackAsOneRowPerPortWithTheDeviceBeforeThePort)

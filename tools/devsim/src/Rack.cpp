@@ -1,10 +1,15 @@
 #include "Rack.h"
 
 #include "Ipv4.h"
+#include "SavedRackDevices.h"
+
+#include "settings/RackFile.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <utility>
 
 namespace devsim {
@@ -171,10 +176,7 @@ bool ParseModules(const std::string& text, DeviceState& state)
         unsigned long count = 0;
         if (!ParseNumber(counts[slot], 15, count))
             return false;
-        std::vector<DmxPortConfig>& ports = state.modules[slot];
-        ports.clear();
-        for (unsigned long j = 0; j < count; ++j)  // Art-Net universe = the port's wire number
-            ports.push_back({kOutput, static_cast<uint16_t>(0x0200 + 16 * (slot + 1) + j), 0});
+        state.modules[slot] = DefaultModulePorts(slot, count);
     }
     return true;
 }
@@ -305,6 +307,17 @@ bool ApplyModularFields(const std::vector<Field>& fields, DeviceState& state, st
     return true;
 }
 
+bool LoadSavedRack(const std::string& path, const std::string& text, std::vector<DeviceState>& out,
+                   std::string& error)
+{
+    const RackFileResult read = ReadRackJson(text);
+    if (!read.rack || !AddSavedRackDevices(*read.rack, out, error)) {
+        error = path + ": " + (read.rack ? error : read.error);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseDeviceLine(const std::string& text, DeviceState& out, std::string& error)
@@ -333,6 +346,14 @@ bool ParseDeviceLine(const std::string& text, DeviceState& out, std::string& err
     return true;
 }
 
+std::vector<DmxPortConfig> DefaultModulePorts(size_t slot, size_t count)
+{
+    std::vector<DmxPortConfig> ports;
+    for (size_t j = 0; j < count; ++j)
+        ports.push_back({kOutput, static_cast<uint16_t>(0x0200 + 16 * (slot + 1) + j), 0});
+    return ports;
+}
+
 bool LoadRackFile(const std::string& path, std::vector<DeviceState>& out, std::string& error)
 {
     std::ifstream file(path);
@@ -340,8 +361,13 @@ bool LoadRackFile(const std::string& path, std::vector<DeviceState>& out, std::s
         error = path + ": cannot open";
         return false;
     }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && text[first] == '{')
+        return LoadSavedRack(path, text, out, error);
+    std::istringstream lines(text);
     std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
+    for (int number = 1; std::getline(lines, line); ++number) {
         const std::string content = line.substr(0, line.find('#'));
         if (content.find_first_not_of(" \t\r") == std::string::npos)
             continue;

@@ -1,0 +1,516 @@
+#include "settings/RackFile.h"
+
+#include "settings/AtomicFile.h"
+#include "settings/SettingTexts.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace
+{
+using Json = nlohmann::ordered_json;
+
+const char FORMAT_NAME[] = "patchdesk-rack";
+constexpr int64_t FORMAT_VERSION = 1;
+
+// What a device can hold. The unit tests tie each to the constant the program itself uses.
+constexpr int64_t MAX_CODE = 0xFFFF;               // model code and device ID: 16 bits each
+constexpr size_t MAX_NAME_CHARACTERS = 33;         // the longest name field a device reports
+constexpr int64_t MAX_DISPLAY_MODE = 0xFFFF;       // a switch reports 16 bits
+constexpr int64_t MAX_ARTNET_UNIVERSE = 0xFF;      // above, the code lands in another range
+constexpr int64_t MAX_SACN_UNIVERSE = 0xFFFF - 0x0300;
+constexpr int64_t MAX_SHOWNET_UNIVERSE = 0x01FF - 255;  // Shownet 0 would read back as none
+constexpr int64_t MAX_NODE_DMX_PORT = 0x0F;        // a module's ports carry its slot above
+constexpr int64_t MODULE_SLOTS = 15;
+constexpr int64_t PORTS_PER_SLOT = 16;
+constexpr int64_t MAX_MODULE_PORT = 14;            // a module's port count is 4 bits, 0-15
+constexpr int64_t MAX_SWITCH_PORT = 160;           // the entries a modular switch's status holds
+constexpr int64_t MIN_VLAN = 1;
+constexpr int64_t MAX_VLAN = 4094;
+
+// Enumerations are written as words, so that a diff of two saves reads.
+struct Words
+{
+    std::initializer_list<const char*> words;
+    int32_t first;  // the code of the first word
+};
+const Words DIRECTION_WORDS{{"disabled", "input", "output"}, DmxPortSettings::DIRECTION_DISABLED};
+const Words PROTOCOL_WORDS{{"none", "artnet", "sacn", "shownet"}, DmxPortSettings::PROTOCOL_NONE};
+const Words ROLE_WORDS{{"disabled", "normal", "loop", "filter"}, SwitchPortSettings::ROLE_DISABLED};
+const Words SPEED_WORDS{{"auto", "10", "100", "sfp"}, SwitchPortSettings::SPEED_AUTO};
+
+// ---- writing
+
+Json WordOf(const Words& words, int32_t code)
+{
+    const int64_t index = int64_t(code) - words.first;
+    if (index < 0 || index >= int64_t(words.words.size()))
+        return code;  // a code nothing here knows; the reader will refuse it
+    return words.words.begin()[index];
+}
+
+Json DmxPortsJson(const std::vector<SavedDmxPort>& ports)
+{
+    Json list = Json::array();
+    for (const SavedDmxPort& port : ports)
+        list.push_back({{"number", port.number},
+                        {"direction", WordOf(DIRECTION_WORDS, port.settings.direction)},
+                        {"protocol", WordOf(PROTOCOL_WORDS, port.settings.protocol)},
+                        {"universe", port.settings.universe},
+                        {"options", port.settings.options}});
+    return list;
+}
+
+Json SwitchPortsJson(const std::vector<SavedSwitchPort>& ports)
+{
+    Json list = Json::array();
+    for (const SavedSwitchPort& port : ports)
+        list.push_back({{"number", port.number},
+                        {"role", WordOf(ROLE_WORDS, port.settings.role)},
+                        {"speed", WordOf(SPEED_WORDS, port.settings.speed)},
+                        {"vlan", port.settings.vlan},
+                        {"loopPartner", port.settings.loopPartner}});
+    return list;
+}
+
+Json DeviceJson(const SavedDevice& device)
+{
+    Json json{{"model", device.model},
+              {"deviceId", device.deviceId},
+              {"hardwareAddress", HardwareAddressText(device.mac)}};
+    if (device.node)
+        json["node"] = {{"name", device.node->name},
+                        {"locked", device.node->locked},
+                        {"displayMode", device.node->displayMode}};
+    if (device.net)
+        json["network"] = {{"address", DottedText(device.net->ip)},
+                           {"mask", DottedText(device.net->mask)},
+                           {"dhcp", device.net->dhcp}};
+    json["dmxPorts"] = DmxPortsJson(device.dmxPorts);
+    json["switchPorts"] = SwitchPortsJson(device.switchPorts);
+    Json modules = Json::array();
+    for (const SavedModule& module : device.modules)
+        modules.push_back({{"slot", module.slot},
+                           {"model", module.model},
+                           {"dmxPorts", DmxPortsJson(module.dmxPorts)}});
+    json["modules"] = std::move(modules);
+    return json;
+}
+
+// ---- reading: every check throws a Refusal that says where and why
+
+struct Refusal
+{
+    std::string message;
+};
+
+[[noreturn]] void Refuse(const std::string& where, const std::string& why)
+{
+    throw Refusal{where.empty() ? why : where + ": " + why};
+}
+
+std::string Quoted(const std::string& key)
+{
+    return "\"" + key + "\"";
+}
+
+void ExpectObject(const Json& json, std::initializer_list<const char*> keys,
+                  const std::string& where, const std::string& what)
+{
+    if (!json.is_object())
+        Refuse(where, what + " must be an object");
+    for (const auto& item : json.items())
+    {
+        bool known = false;
+        for (const char* key : keys)
+            known = known || item.key() == key;
+        if (!known)
+            Refuse(where, "unknown setting " + Quoted(item.key()));
+    }
+}
+
+const Json& Member(const Json& object, const char* key, const std::string& where)
+{
+    const auto found = object.find(key);
+    if (found == object.end())
+        Refuse(where, Quoted(key) + " is missing");
+    return *found;
+}
+
+int64_t Number(const Json& object, const char* key, int64_t min, int64_t max,
+               const std::string& where)
+{
+    const Json& value = Member(object, key, where);
+    if (!value.is_number_integer())
+        Refuse(where, Quoted(key) + " must be a whole number");
+    // A large unsigned number must not wrap into range on the way to int64_t.
+    const bool tooLarge = value.is_number_unsigned()
+                              ? max < 0 || value.get<uint64_t>() > uint64_t(max)
+                              : value.get<int64_t>() > max;
+    if (tooLarge || value.get<int64_t>() < min)
+    {
+        const std::string range = min == max ? "only " + std::to_string(min)
+                                             : std::to_string(min) + "-" + std::to_string(max);
+        Refuse(where, Quoted(key) + " " + value.dump() + " is out of range (" + range + ")");
+    }
+    return value.get<int64_t>();
+}
+
+bool Flag(const Json& object, const char* key, const std::string& where)
+{
+    const Json& value = Member(object, key, where);
+    if (!value.is_boolean())
+        Refuse(where, Quoted(key) + " must be true or false");
+    return value.get<bool>();
+}
+
+std::string Text(const Json& object, const char* key, const std::string& where)
+{
+    const Json& value = Member(object, key, where);
+    if (!value.is_string())
+        Refuse(where, Quoted(key) + " must be a text");
+    return value.get<std::string>();
+}
+
+int32_t Word(const Json& object, const char* key, const Words& words, const std::string& where)
+{
+    const Json& value = Member(object, key, where);
+    std::string choices;
+    int32_t code = words.first;
+    for (const char* word : words.words)
+    {
+        if (value.is_string() && value.get<std::string>() == word)
+            return code;
+        choices += (choices.empty() ? "" : ", ") + std::string(word);
+        ++code;
+    }
+    Refuse(where, Quoted(key) + " " + value.dump() + " is not one of " + choices);
+}
+
+const Json& List(const Json& object, const char* key, const std::string& where)
+{
+    const Json& value = Member(object, key, where);
+    if (!value.is_array())
+        Refuse(where, Quoted(key) + " must be a list");
+    return value;
+}
+
+uint32_t Dotted(const Json& object, const char* key, const std::string& where)
+{
+    const std::optional<uint32_t> address = ParseDotted(Text(object, key, where));
+    if (!address)
+        Refuse(where, Quoted(key) + " " + object[key].dump() + " is not an address like 10.0.0.1");
+    return *address;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+HardwareAddress HardwareAddressOf(const Json& object, const std::string& where)
+{
+    const std::string text = Text(object, "hardwareAddress", where);
+    HardwareAddress mac{};
+    bool good = text.size() == 3 * mac.size() - 1;
+    for (size_t i = 0; good && i < mac.size(); ++i)
+    {
+        const int high = HexValue(text[3 * i]);
+        const int low = HexValue(text[3 * i + 1]);
+        good = high >= 0 && low >= 0 && (i + 1 == mac.size() || text[3 * i + 2] == ':');
+        mac[i] = good ? uint8_t(high << 4 | low) : 0;
+    }
+    if (!good)
+        Refuse(where, "\"hardwareAddress\" " + Json(text).dump() +
+                          " is not like 02:4c:52:00:00:0b");
+    return mac;
+}
+
+size_t CharacterCount(const std::string& utf8)
+{
+    size_t count = 0;
+    for (unsigned char byte : utf8)
+        count += (byte & 0xC0) != 0x80;
+    return count;
+}
+
+NodeSettings NodeOf(const Json& json, const std::string& where)
+{
+    ExpectObject(json, {"name", "locked", "displayMode"}, where, "\"node\"");
+    NodeSettings node;
+    node.name = Text(json, "name", where);
+    if (CharacterCount(node.name) > MAX_NAME_CHARACTERS)
+        Refuse(where, "\"name\" is longer than " + std::to_string(MAX_NAME_CHARACTERS) +
+                          " characters");
+    node.locked = Flag(json, "locked", where);
+    node.displayMode = int32_t(Number(json, "displayMode", 0, MAX_DISPLAY_MODE, where));
+    return node;
+}
+
+NetSettings NetOf(const Json& json, const std::string& where)
+{
+    ExpectObject(json, {"address", "mask", "dhcp"}, where, "\"network\"");
+    NetSettings net;
+    net.ip = Dotted(json, "address", where);
+    net.mask = Dotted(json, "mask", where);
+    net.dhcp = Flag(json, "dhcp", where);
+    return net;
+}
+
+int64_t MaxUniverse(int32_t protocol)
+{
+    switch (protocol)
+    {
+    case DmxPortSettings::PROTOCOL_ARTNET:
+        return MAX_ARTNET_UNIVERSE;
+    case DmxPortSettings::PROTOCOL_SACN:
+        return MAX_SACN_UNIVERSE;
+    case DmxPortSettings::PROTOCOL_SHOWNET:
+        return MAX_SHOWNET_UNIVERSE;
+    default:
+        return -1;
+    }
+}
+
+int64_t MinUniverse(int32_t protocol)
+{
+    switch (protocol)
+    {
+    case DmxPortSettings::PROTOCOL_NONE:
+        return -1;
+    case DmxPortSettings::PROTOCOL_SHOWNET:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Port numbers as on the wire: a node's own from 0, a module's in its slot's block.
+struct NumberRange
+{
+    int64_t min;
+    int64_t max;
+};
+
+// Each port of a list once, named in messages by its number where it has one.
+template <typename Port, typename ReadSettings>
+std::vector<Port> PortsOf(const Json& object, const char* key, const std::string& kind,
+                          std::initializer_list<const char*> keys, NumberRange numbers,
+                          const std::string& where, ReadSettings readSettings)
+{
+    std::vector<Port> ports;
+    std::set<int64_t> seen;
+    for (const Json& json : List(object, key, where))
+    {
+        const std::string portWhere = where + ", " + kind + " " +
+                                      (json.is_object() && json.contains("number")
+                                           ? json["number"].dump()
+                                           : std::to_string(ports.size() + 1) + " in the list");
+        ExpectObject(json, keys, portWhere, "a " + kind);
+        Port port;
+        port.number = int32_t(Number(json, "number", numbers.min, numbers.max, portWhere));
+        if (!seen.insert(port.number).second)
+            Refuse(portWhere, "the port is listed twice");
+        port.settings = readSettings(json, port.number, portWhere);
+        ports.push_back(port);
+    }
+    return ports;
+}
+
+DmxPortSettings DmxSettingsOf(const Json& json, int32_t, const std::string& where)
+{
+    DmxPortSettings settings;
+    settings.direction = Word(json, "direction", DIRECTION_WORDS, where);
+    settings.protocol = Word(json, "protocol", PROTOCOL_WORDS, where);
+    settings.universe = int32_t(Number(json, "universe", MinUniverse(settings.protocol),
+                                       MaxUniverse(settings.protocol), where));
+    settings.options = uint32_t(Number(json, "options", 0, UINT32_MAX, where));
+    return settings;
+}
+
+SwitchPortSettings SwitchSettingsOf(const Json& json, int32_t number, const std::string& where)
+{
+    SwitchPortSettings settings;
+    settings.role = Word(json, "role", ROLE_WORDS, where);
+    settings.speed = Word(json, "speed", SPEED_WORDS, where);
+    settings.vlan = int32_t(Number(json, "vlan", MIN_VLAN, MAX_VLAN, where));
+    // Only a looped port has a partner, and never itself.
+    const bool looped = settings.role == SwitchPortSettings::ROLE_LOOP;
+    settings.loopPartner =
+        int32_t(Number(json, "loopPartner", 0, looped ? MAX_SWITCH_PORT : 0, where));
+    if (settings.loopPartner == number)
+        Refuse(where, "\"loopPartner\" is the port itself");
+    return settings;
+}
+
+std::vector<SavedDmxPort> DmxPortsOf(const Json& object, NumberRange numbers,
+                                     const std::string& where)
+{
+    return PortsOf<SavedDmxPort>(object, "dmxPorts", "DMX port",
+                                 {"number", "direction", "protocol", "universe", "options"},
+                                 numbers, where, DmxSettingsOf);
+}
+
+std::vector<SavedSwitchPort> SwitchPortsOf(const Json& object, const std::string& where)
+{
+    return PortsOf<SavedSwitchPort>(object, "switchPorts", "switch port",
+                                    {"number", "role", "speed", "vlan", "loopPartner"},
+                                    {1, MAX_SWITCH_PORT}, where, SwitchSettingsOf);
+}
+
+std::vector<SavedModule> ModulesOf(const Json& object, const std::string& where)
+{
+    std::vector<SavedModule> modules;
+    for (const Json& json : List(object, "modules", where))
+    {
+        const std::string moduleWhere = where + ", module " + std::to_string(modules.size() + 1);
+        ExpectObject(json, {"slot", "model", "dmxPorts"}, moduleWhere, "a module");
+        SavedModule module;
+        module.slot = int32_t(Number(json, "slot", 0, MODULE_SLOTS - 1, moduleWhere));
+        if (!modules.empty() && module.slot <= modules.back().slot)
+            Refuse(moduleWhere, "\"slot\" " + std::to_string(module.slot) +
+                                    " does not follow the slot before it");
+        module.model = int32_t(Number(json, "model", 0, MAX_CODE, moduleWhere));
+        const int64_t first = PORTS_PER_SLOT * (module.slot + 1);
+        module.dmxPorts = DmxPortsOf(json, {first, first + MAX_MODULE_PORT}, moduleWhere);
+        modules.push_back(std::move(module));
+    }
+    return modules;
+}
+
+SavedDevice DeviceOf(const Json& json, const std::string& position)
+{
+    if (!json.is_object())
+        Refuse(position, "a device must be an object");
+    SavedDevice device;
+    device.mac = HardwareAddressOf(json, position);
+    const std::string where = position + " (" + HardwareAddressText(device.mac) + ")";
+    ExpectObject(json, {"model", "deviceId", "hardwareAddress", "node", "network", "dmxPorts",
+                        "switchPorts", "modules"},
+                 where, "a device");
+    device.model = int32_t(Number(json, "model", 0, MAX_CODE, where));
+    device.deviceId = uint32_t(Number(json, "deviceId", 0, MAX_CODE, where));
+    if (json.contains("node"))
+        device.node = NodeOf(json["node"], where);
+    if (json.contains("network"))
+        device.net = NetOf(json["network"], where);
+    device.dmxPorts = DmxPortsOf(json, {0, MAX_NODE_DMX_PORT}, where);
+    device.switchPorts = SwitchPortsOf(json, where);
+    device.modules = ModulesOf(json, where);
+    return device;
+}
+
+SavedRack RackOf(const Json& json)
+{
+    if (!json.is_object() || !json.contains("format") || json["format"] != FORMAT_NAME)
+        Refuse("", "not a saved rack (its format is not \"" + std::string(FORMAT_NAME) + "\")");
+    const Json& version = Member(json, "version", "");
+    if (version.is_number_unsigned() && version.get<uint64_t>() > uint64_t(FORMAT_VERSION))
+        Refuse("", "saved by a newer PatchDesk (format version " + version.dump() +
+                       "; this one reads version " + std::to_string(FORMAT_VERSION) + ")");
+    Number(json, "version", FORMAT_VERSION, FORMAT_VERSION, "");
+    ExpectObject(json, {"format", "version", "devices"}, "", "the rack");
+    SavedRack rack;
+    std::map<HardwareAddress, size_t> positions;
+    for (const Json& device : List(json, "devices", ""))
+    {
+        const size_t position = rack.devices.size() + 1;
+        const std::string where = "device " + std::to_string(position);
+        rack.devices.push_back(DeviceOf(device, where));
+        const HardwareAddress& mac = rack.devices.back().mac;
+        // An all-zero address is one the device did not tell, not an address two can share.
+        const auto earlier = positions.emplace(mac, position);
+        if (mac != HardwareAddress{} && !earlier.second)
+            Refuse(where, "hardware address " + HardwareAddressText(mac) + " is device " +
+                              std::to_string(earlier.first->second) + "'s too");
+    }
+    return rack;
+}
+
+// nlohmann keeps the last of two equal keys; a saved rack must not say one thing twice.
+Json ParseWithoutDuplicateKeys(const std::string& text)
+{
+    std::vector<std::set<std::string>> objects;
+    const Json::parser_callback_t callback = [&objects](int, Json::parse_event_t event,
+                                                        Json& parsed) {
+        if (event == Json::parse_event_t::object_start)
+            objects.emplace_back();
+        else if (event == Json::parse_event_t::object_end)
+            objects.pop_back();
+        else if (event == Json::parse_event_t::key &&
+                 !objects.back().insert(parsed.get<std::string>()).second)
+            Refuse("", "the setting " + parsed.dump() + " appears twice in one place");
+        return true;
+    };
+    return Json::parse(text, callback);
+}
+} // namespace
+
+std::string WriteRackJson(const SavedRack& rack)
+{
+    Json json{{"format", FORMAT_NAME}, {"version", FORMAT_VERSION}};
+    Json devices = Json::array();
+    for (const SavedDevice& device : rack.devices)
+        devices.push_back(DeviceJson(device));
+    json["devices"] = std::move(devices);
+    // A name that is not valid UTF-8 cannot come from the program; replaced rather than thrown.
+    return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+RackFileResult ReadRackJson(const std::string& text)
+{
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return {std::nullopt, "the file is empty"};
+    try
+    {
+        return {RackOf(ParseWithoutDuplicateKeys(text)), ""};
+    }
+    catch (const Refusal& refusal)
+    {
+        return {std::nullopt, refusal.message};
+    }
+    catch (const Json::parse_error& error)
+    {
+        if (error.byte >= text.size())
+            return {std::nullopt, "the file ends early: it is cut off"};
+        return {std::nullopt, "not a saved rack: not JSON (at byte " +
+                                  std::to_string(error.byte) + ")"};
+    }
+    catch (const Json::out_of_range&)
+    {
+        // The parser's one other refusal: a number no double holds, such as 1e999.
+        return {std::nullopt, "not a saved rack: a number in it is too large"};
+    }
+}
+
+std::string SaveRackFile(const std::string& path, const SavedRack& rack)
+{
+    return WriteFileAtomically(path, WriteRackJson(rack));
+}
+
+RackFileResult ReadRackFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    if (!file.is_open() || file.bad())
+        return {std::nullopt, path + ": cannot be read (" + std::strerror(errno) + ")"};
+    RackFileResult result = ReadRackJson(text);
+    if (!result.rack)
+        result.error = path + ": " + result.error;
+    return result;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The saved rack as a file: JSON with a format name and version, keys in a fixed order and
+// fixed indentation, so two saves of one rack are equal byte for byte and a diff of two
+// saves shows what changed. Read strictly: anything but a whole saved rack of a version
+// this program knows is refused, and nothing of it is returned.
+
+#include "settings/SavedRack.h"
+
+#include <optional>
+#include <string>
+
+struct RackFileResult
+{
+    std::optional<SavedRack> rack;  // absent when refused
+    std::string error;              // why it was refused, naming the device and the setting
+};
+
+// The file's text, ending with a newline.
+std::string WriteRackJson(const SavedRack& rack);
+// The error names no file: the caller knows which one it read.
+RackFileResult ReadRackJson(const std::string& text);
+
+// Replaces the file whole or not at all. Empty on success, otherwise why not, naming it.
+std::string SaveRackFile(const std::string& path, const SavedRack& rack);
+// ReadRackJson of the file's text; the error starts with the file's path.
+RackFileResult ReadRackFile(const std::string& path);
