@@ -85,12 +85,12 @@ protected:
     // The program forgets what it holds; only a read-back can bring it back.
     bool ReadBackShows(rkDMXPort* port, int direction, const wxString& universe)
     {
-        port->m_direction = rkDMXPort::DIRECTION_DISABLED;
+        port->m_settings.direction = DmxPortSettings::DIRECTION_DISABLED;
         port->SetFromUniverseCode(0);
         Robin()->StartQuery();
         return RunLoopUntil(
             [&] {
-                return ReadBack() && port->m_direction == direction &&
+                return ReadBack() && port->m_settings.direction == direction &&
                        port->GetUniverseText() == universe;
             },
             5000);
@@ -157,8 +157,8 @@ TEST_F(DMXPortEditing, OutputOnSacnTypedOnTheKeypadReachesTheDevice)
     expected.insert(expected.end(), {0, 0, 0, 0});      // options: none reported when off
     EXPECT_BYTES(sets[0].bytes, expected);
 
-    EXPECT_TRUE(ReadBackShows(port, rkDMXPort::DIRECTION_OUTPUT, "S 123"))
-        << "read back as " << port->m_direction << " " << port->GetUniverseText();
+    EXPECT_TRUE(ReadBackShows(port, DmxPortSettings::DIRECTION_OUTPUT, "S 123"))
+        << "read back as " << port->m_settings.direction << " " << port->GetUniverseText();
 }
 
 TEST_F(DMXPortEditing, InputOnSacnTypedOnTheKeyboardReachesTheDevice)
@@ -196,8 +196,8 @@ TEST_F(DMXPortEditing, InputOnSacnTypedOnTheKeyboardReachesTheDevice)
                         0x00, 0x00, 0x00,              // unused
                         0x0A, 0x0B, 0x0C, 0x0D}));     // options as the device reported them
 
-    EXPECT_TRUE(ReadBackShows(port, rkDMXPort::DIRECTION_INPUT, "S 123"))
-        << "read back as " << port->m_direction << " " << port->GetUniverseText();
+    EXPECT_TRUE(ReadBackShows(port, DmxPortSettings::DIRECTION_INPUT, "S 123"))
+        << "read back as " << port->m_settings.direction << " " << port->GetUniverseText();
 }
 
 TEST_F(DMXPortEditing, ADisabledPortSwitchedOnSendsTheUniverseTheDeviceKeptForIt)
