@@ -4,12 +4,14 @@
 
 #include "Device.h"
 
+#include "app/CompareWindow.h"
 #include "app/ControlPanel.h"
 #include "app/Globals.h"
 #include "app/LiveRack.h"
 #include "app/MainFrame.h"
 #include "app/RackApply.h"
 #include "app/RackPanel.h"
+#include "common/Colours.h"
 #include "common/Controls/CanvasSwitchAndButton.h"
 #include "devices/BaseNode.h"
 #include "ports/DMXPort.h"
@@ -18,8 +20,17 @@
 #include "support/SettingFields.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/treelist.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -241,4 +252,138 @@ TEST(RackApplyUnread, SavesAndSendsNothingOfWhatWasNotRead)
     lab.SendToDevices();
     for (size_t i = 0; i < 2; ++i)
         EXPECT_EQ(DeviceFields(lab.devices[i].State()), before[i]) << i;
+}
+
+namespace
+{
+using Item = SettingDifference::Item;
+// A difference as the contract names it: what kind, which slot and port.
+using Where = std::tuple<Item, int32_t, int32_t>;
+
+std::map<int, std::set<Where>> DifferencesByLiveDevice(const RackComparison& comparison)
+{
+    std::map<int, std::set<Where>> found;
+    for (const DeviceComparison& device : comparison.devices)
+        for (const SettingDifference& difference : device.differences)
+            found[device.live].insert({difference.item, difference.slot, difference.number});
+    return found;
+}
+
+// Rows with a tick box that stand for one difference each: the children of device rows.
+int DifferenceRows(wxTreeListCtrl* list)
+{
+    int rows = 0;
+    for (wxTreeListItem item = list->GetFirstItem(); item.IsOk(); item = list->GetNextItem(item))
+        rows += list->GetItemParent(item) != list->GetRootItem();
+    return rows;
+}
+
+void Press(wxButton* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+int CountColour(const wxImage& image, const wxRect& within, const wxColour& colour)
+{
+    int count = 0;
+    const wxRect area = within.Intersect(wxRect(image.GetSize()));
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+        for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
+            count += image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+                     image.GetBlue(x, y) == colour.Blue();
+    return count;
+}
+}  // namespace
+
+TEST_F(RackApply, CompareListsExactlyWhatChangedAndApplyRestoresIt)
+{
+    ChangeBehindTheProgramsBack(m_lab);
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    m_lab.frame->ShowComparison(m_saved, "show.json");
+    rkCompareWindow* window = m_lab.frame->m_compareWindow;
+    ASSERT_TRUE(window && window->IsShown());
+
+    const std::map<int, std::set<Where>> expected = {
+        {ROBIN,
+         {{Item::NAME, -1, 0},
+          {Item::LOCK, -1, 0},
+          {Item::NETWORK, -1, 0},
+          {Item::DMX_PORT, -1, 1}}},
+        {PLOVER,
+         {{Item::SWITCH_PORT, -1, 2}, {Item::SWITCH_PORT, -1, 5}, {Item::SWITCH_PORT, -1, 7}}},
+        {CONDOR,
+         {{Item::DISPLAY, -1, 0}, {Item::SWITCH_PORT, -1, 7}, {Item::MODULE_DMX_PORT, 2, 16 * 3}}}};
+    EXPECT_EQ(DifferencesByLiveDevice(window->Comparison()), expected);
+    EXPECT_EQ(DifferenceRows(window->m_differences), 10);
+    EXPECT_TRUE(window->m_notOnNetwork->IsEmpty());
+    EXPECT_TRUE(window->m_notInFile->IsEmpty());
+
+    // The differing items are outlined in the rack in the compare colour.
+    rkDMXPort* port = m_lab.NodeOf(ROBIN)->m_dmxPorts[1];
+    const std::vector<const rkCanvasControl*>& outlined = m_lab.rack->ComparedItems();
+    EXPECT_NE(std::find(outlined.begin(), outlined.end(), port), outlined.end());
+    EXPECT_EQ(outlined.size(), 9u);  // the node settings share one outline
+    ScrollIntoView(m_lab.rack, port);
+    wxRect around = ClientRectOf(m_lab.rack, port);
+    around.Inflate(6);
+    EXPECT_GT(CountColour(PaintRackWindow(m_lab.rack), around, CompareOutlineColour()), 20);
+
+    Press(window->m_applyButton);
+    m_lab.SendToDevices();
+    for (size_t i = 0; i < m_lab.devices.size(); ++i)
+        EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    window->Rebuild();
+    EXPECT_TRUE(DifferencesByLiveDevice(window->Comparison()).empty());
+    EXPECT_EQ(DifferenceRows(window->m_differences), 0);
+    EXPECT_TRUE(m_lab.rack->ComparedItems().empty());
+}
+
+TEST_F(RackApply, AReplacementAssignedByHandGetsTheSavedSettings)
+{
+    SavedRack saved = m_saved;
+    SavedDevice& dead = saved.devices[ROBIN];
+    dead.mac[5] = 0x99;
+    dead.node->name = "Old Robin";
+    dead.dmxPorts[0].settings.universe = 9;
+    m_lab.frame->ShowComparison(saved, "show.json");
+    rkCompareWindow* window = m_lab.frame->m_compareWindow;
+    ASSERT_EQ(window->m_notOnNetwork->GetCount(), 1u);
+    ASSERT_EQ(window->m_notInFile->GetCount(), 1u);
+    EXPECT_TRUE(DifferencesByLiveDevice(window->Comparison()).empty());
+
+    window->m_notOnNetwork->SetSelection(0);
+    window->m_notInFile->SetSelection(0);
+    Press(window->m_assignButton);
+
+    EXPECT_TRUE(window->m_notOnNetwork->IsEmpty());
+    const std::map<int, std::set<Where>> expected = {
+        {ROBIN, {{Item::NAME, -1, 0}, {Item::DMX_PORT, -1, 0}}}};
+    EXPECT_EQ(DifferencesByLiveDevice(window->Comparison()), expected);
+    Press(window->m_applyButton);
+    m_lab.SendToDevices();
+    const devsim::DeviceState& robin = m_lab.devices[ROBIN].State();
+    EXPECT_EQ(robin.name, "Old Robin");
+    EXPECT_EQ(robin.dmxPorts[0].universeCode, 0x0209);
+}
+
+TEST_F(RackApply, SaveNamesTheDevicesStillBeingRead)
+{
+    m_lab.NodeOf(PLOVER)->ReadAgain();
+    wxString warning;
+    struct ExpectWarning : wxExpectModalBase<wxMessageDialog>
+    {
+        explicit ExpectWarning(wxString& text) : m_text(text) {}
+        int OnInvoked(wxMessageDialog* dialog) const override
+        {
+            m_text = dialog->GetMessage();
+            return wxID_NO;
+        }
+        wxString& m_text;
+    };
+    wxTEST_DIALOG(m_lab.frame->SaveRack(), ExpectWarning(warning));
+    EXPECT_NE(warning.Find("Core Plover"), wxNOT_FOUND) << warning;
+    EXPECT_EQ(warning.Find("FOH Robin"), wxNOT_FOUND) << warning;
 }
