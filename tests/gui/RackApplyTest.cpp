@@ -15,6 +15,7 @@
 #include "common/Controls/CanvasSwitchAndButton.h"
 #include "devices/BaseNode.h"
 #include "ports/DMXPort.h"
+#include "ports/DMXPortDialog.h"
 #include "support/LabRack.h"
 #include "support/ModelLab.h"
 #include "support/SettingFields.h"
@@ -221,6 +222,24 @@ TEST_F(RackApply, WithAutoUpdateOffHoldsInRedUntilUpdate)
     m_lab.SendToDevices();
     for (size_t i = 0; i < m_lab.devices.size(); ++i)
         EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
+}
+
+TEST_F(RackApply, LeavesAPortOpenInItsDialogAlone)
+{
+    ChangeBehindTheProgramsBack(m_lab);
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    rkDMXPort* open = m_lab.NodeOf(ROBIN)->m_dmxPorts[1];
+    const DmxPortSettings shown = open->m_settings;
+    m_lab.rack->m_root->ShowDialog(new rkDMXPortDialog(m_lab.rack->m_root, open));
+    ASSERT_TRUE(open->IsBeingEdited());
+
+    ApplyAll(m_lab, m_saved);
+
+    EXPECT_EQ(open->m_settings, shown);
+    const devsim::DeviceState& robin = m_lab.devices[ROBIN].State();
+    EXPECT_EQ(robin.dmxPorts[1].universeCode, 0x0207);  // as the panel left it
+    EXPECT_EQ(robin.name, "FOH Robin");                 // the rest went
+    m_lab.rack->m_root->CloseDialog();
 }
 
 TEST(RackApplyUnread, SavesAndSendsNothingOfWhatWasNotRead)
