@@ -62,6 +62,7 @@ rkCompareWindow::rkCompareWindow(wxWindow* parent, rkRackPanel* rack)
     m_notOnNetwork = new wxListBox(this, wxID_ANY);
     m_notInFile = new wxListBox(this, wxID_ANY);
     m_assignButton = new wxButton(this, wxID_ANY, "Assign");
+    m_compareAgainButton = new wxButton(this, wxID_REFRESH, "Compare again");
     m_applyButton = new wxButton(this, wxID_APPLY, "Apply");
     m_message = new wxStaticText(this, wxID_ANY, wxEmptyString);
 
@@ -72,6 +73,7 @@ rkCompareWindow::rkCompareWindow(wxWindow* parent, rkRackPanel* rack)
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(m_assignButton);
     buttons->Add(m_message, 1, wxALIGN_CENTRE_VERTICAL | wxLEFT | wxRIGHT, 12);
+    buttons->Add(m_compareAgainButton, 0, wxRIGHT, 6);
     buttons->Add(m_applyButton);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_differences, 3, wxEXPAND | wxALL, 6);
@@ -81,6 +83,7 @@ rkCompareWindow::rkCompareWindow(wxWindow* parent, rkRackPanel* rack)
 
     m_differences->Bind(wxEVT_TREELIST_ITEM_CHECKED, &rkCompareWindow::OnItemChecked, this);
     m_assignButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AssignChosen(); });
+    m_compareAgainButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Rebuild(); });
     m_applyButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ApplyTicked(); });
     Bind(wxEVT_CLOSE_WINDOW, &rkCompareWindow::OnClose, this);
 }

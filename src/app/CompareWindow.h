@@ -3,7 +3,8 @@
 // with a tick box per difference, grouped by device; below it the saved devices not on the
 // network and the devices not in the file, and a way to assign one of the former to one of
 // the latter of the same model (the replacement of a dead device). Apply writes the ticked
-// differences into the devices as the dialogs do. While the window is shown the rack
+// differences into the devices as the dialogs do; "Compare again" compares with what the
+// rack holds then. While the window is shown the rack
 // outlines every differing item in a colour of its own.
 //
 // A child of the main window, which deletes it before its panels; closing it only hides
@@ -45,6 +46,7 @@ public:
     wxListBox* m_notOnNetwork = nullptr;  // saved devices, by m_missing
     wxListBox* m_notInFile = nullptr;     // live devices, by m_extra
     wxButton* m_assignButton = nullptr;
+    wxButton* m_compareAgainButton = nullptr;  // after the devices were read again
     wxButton* m_applyButton = nullptr;
     wxStaticText* m_message = nullptr;
 

@@ -354,7 +354,7 @@ TEST_F(RackApply, CompareListsExactlyWhatChangedAndApplyRestoresIt)
     for (size_t i = 0; i < m_lab.devices.size(); ++i)
         EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
     ASSERT_TRUE(ReadAllAgain(m_lab));
-    window->Rebuild();
+    Press(window->m_compareAgainButton);
     EXPECT_TRUE(DifferencesByLiveDevice(window->Comparison()).empty());
     EXPECT_EQ(DifferenceRows(window->m_differences), 0);
     EXPECT_TRUE(m_lab.rack->ComparedItems().empty());
