@@ -189,14 +189,15 @@ private:
         m_user.Click(m_rack, port);
         if (auto* dialog = dynamic_cast<rkDMXPortDialog*>(m_rack->m_root->m_dialog))
         {
-            ClickSegment(dialog->m_directionControl, rkDMXPort::DIRECTION_OUTPUT);
-            ClickSegment(dialog->m_protocolControl, rkDMXPort::PROTOCOL_SACN);
+            ClickSegment(dialog->m_directionControl, DmxPortSettings::DIRECTION_OUTPUT);
+            ClickSegment(dialog->m_protocolControl, DmxPortSettings::PROTOCOL_SACN);
             for (char key : universe)
                 m_user.Click(m_rack, dialog->m_keypad->m_keys[key - '0']);
             m_user.Click(m_rack, dialog->m_okButton);
         }
-        if (port->m_changed && port->m_universe == std::stoi(universe))
-            m_ports.push_back({port, port->m_direction, port->m_protocol, port->m_universe});
+        if (port->m_changed && port->m_settings.universe == std::stoi(universe))
+            m_ports.push_back({port, port->m_settings.direction, port->m_settings.protocol,
+                               port->m_settings.universe});
 
         ScrollIntoView(m_rack, node->m_summary);
         RunLoopFor(50);
@@ -204,12 +205,12 @@ private:
         auto* settings = dynamic_cast<rkGlobalSettingsDialog*>(m_rack->m_root->m_dialog);
         if (!settings)
             return;
-        const bool wasLocked = node->m_locked;
+        const bool wasLocked = node->m_settings.locked;
         if (settings->m_lockSwitch)
             m_user.Click(m_rack, settings->m_lockSwitch);
         m_user.Click(m_rack, settings->m_okButton);
-        if (node->m_summary->m_changed && node->m_locked != wasLocked)
-            m_locks.push_back({node, node->m_locked});
+        if (node->m_summary->m_changed && node->m_settings.locked != wasLocked)
+            m_locks.push_back({node, node->m_settings.locked});
     }
 
     void ClickSegment(rkCanvasSegementedControl* control, int index)
@@ -303,10 +304,11 @@ private:
     {
         size_t held = 0;
         for (const HeldPort& h : m_ports)
-            held += h.port->m_changed && h.port->m_direction == h.direction &&
-                    h.port->m_protocol == h.protocol && h.port->m_universe == h.universe;
+            held += h.port->m_changed && h.port->m_settings.direction == h.direction &&
+                    h.port->m_settings.protocol == h.protocol &&
+                    h.port->m_settings.universe == h.universe;
         for (const HeldLock& h : m_locks)
-            held += h.node->m_summary->m_changed && h.node->m_locked == h.locked;
+            held += h.node->m_summary->m_changed && h.node->m_settings.locked == h.locked;
         const size_t total = m_ports.size() + m_locks.size();
         const bool pass = held == total && total > 0 && !g_autoSend;
         Report(pass, Format("held changes: %zu of %zu still held in the program, \"Auto Update\" %s",

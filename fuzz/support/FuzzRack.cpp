@@ -165,25 +165,27 @@ std::vector<HeldNode> g_held;
 void HoldChanges(rkBaseNode& node, int index)
 {
     HeldNode held{&node, wxString::FromUTF8("Held name \xC3\xA9") << index, {}, {}};
-    node.m_deviceName = held.name;
-    node.m_locked = true;
-    node.m_displayMode = 5;
+    node.m_settings.name = held.name.utf8_string();
+    node.m_settings.locked = true;
+    node.m_settings.displayMode = 5;
     node.m_pendingChanges = true;
     node.m_summary->m_changed = true;
     for (rkDMXPort* port : node.m_dmxPorts)
     {
-        port->m_direction = rkDMXPort::DIRECTION_INPUT;
+        port->m_settings.direction = DmxPortSettings::DIRECTION_INPUT;
         port->SetFromUniverseCode(static_cast<uint16_t>(0x0100 + index));
-        port->m_options = 0x0BADF00D;
+        port->m_settings.options = 0x0BADF00D;
         port->m_changed = true;
-        held.dmxPorts.push_back({port->m_direction, port->ToUniverseCode(), port->m_options});
+        held.dmxPorts.push_back(
+            {port->m_settings.direction, port->ToUniverseCode(), port->m_settings.options});
     }
     for (rkSwitchPort* port : node.m_switchPorts)
     {
-        port->m_role = rkSwitchPort::ROLE_NORMAL;
-        port->m_vlan = 100 + index;
+        port->m_settings.role = SwitchPortSettings::ROLE_NORMAL;
+        port->m_settings.vlan = 100 + index;
         port->m_changed = true;
-        held.switchPorts.push_back({port->m_role, port->m_vlan, port->m_loopPartner});
+        held.switchPorts.push_back(
+            {port->m_settings.role, port->m_settings.vlan, port->m_settings.loopPartner});
     }
     g_held.push_back(held);
 }
@@ -199,8 +201,8 @@ void HoldChanges(rkBaseNode& node, int index)
 void CheckNode(const HeldNode& held)
 {
     const rkBaseNode& node = *held.node;
-    if (node.m_deviceName != held.name || !node.m_locked || node.m_displayMode != 5 ||
-        !node.m_summary->m_changed || !node.m_pendingChanges)
+    if (node.m_settings.name != held.name.utf8_string() || !node.m_settings.locked ||
+        node.m_settings.displayMode != 5 || !node.m_summary->m_changed || !node.m_pendingChanges)
         Lost(held, "node settings");
     if (node.m_dmxPorts.size() != held.dmxPorts.size())
         Lost(held, "DMX ports");
@@ -208,8 +210,8 @@ void CheckNode(const HeldNode& held)
     {
         const rkDMXPort& port = *node.m_dmxPorts[i];
         const HeldDmxPort& want = held.dmxPorts[i];
-        if (!port.m_changed || port.m_direction != want.direction ||
-            port.ToUniverseCode() != want.universeCode || port.m_options != want.options)
+        if (!port.m_changed || port.m_settings.direction != want.direction ||
+            port.ToUniverseCode() != want.universeCode || port.m_settings.options != want.options)
             Lost(held, "a DMX port");
     }
     if (node.m_switchPorts.size() != held.switchPorts.size())
@@ -218,8 +220,8 @@ void CheckNode(const HeldNode& held)
     {
         const rkSwitchPort& port = *node.m_switchPorts[i];
         const HeldSwitchPort& want = held.switchPorts[i];
-        if (!port.m_changed || port.m_role != want.role || port.m_vlan != want.vlan ||
-            port.m_loopPartner != want.loopPartner)
+        if (!port.m_changed || port.m_settings.role != want.role ||
+            port.m_settings.vlan != want.vlan || port.m_settings.loopPartner != want.loopPartner)
             Lost(held, "a switch port");
     }
 }

@@ -33,7 +33,7 @@ rkControlPanel::rkControlPanel(wxWindow* parent, wxWindowID id)
     m_root->AddChild(m_exitButton);
     m_commandsButton = m_root->Adopt(new rkCanvasButton(m_root, wxPoint(449, 20), wxSize(70, 20),
                                                         wxString::FromUTF8("Rack \u25BE")));
-    Bind(wxEVT_MENU, &rkControlPanel::OnCommand, this, ID_SHOW_UNIVERSES, ID_ADD_DEVICES);
+    Bind(wxEVT_MENU, &rkControlPanel::OnCommand, this, ID_SHOW_UNIVERSES, ID_COMPARE_RACK);
 }
 
 rkControlPanel::~rkControlPanel()
@@ -97,6 +97,8 @@ void rkControlPanel::ShowCommands(wxMenu& menu, wxPoint at)
 void rkControlPanel::OpenCommands()
 {
     wxMenu menu;
+    menu.Append(ID_SAVE_RACK, wxString::FromUTF8("Save rack\u2026"));
+    menu.Append(ID_COMPARE_RACK, wxString::FromUTF8("Compare\u2026"));
     menu.Append(ID_SHOW_UNIVERSES, wxString::FromUTF8("Universes\u2026"));
     menu.Append(ID_WRITE_REPORT, wxString::FromUTF8("Report\u2026"));
     menu.Append(ID_ADD_DEVICES, wxString::FromUTF8("Add devices\u2026"));
@@ -116,6 +118,12 @@ void rkControlPanel::OnCommand(wxCommandEvent& event)
         break;
     case ID_ADD_DEVICES:
         g_mainFrame->ShowAddDevices();
+        break;
+    case ID_SAVE_RACK:
+        g_mainFrame->SaveRack();
+        break;
+    case ID_COMPARE_RACK:
+        g_mainFrame->CompareWithSavedRack();
         break;
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The strip of global commands at the top of the main window: the maker's logo, the
 // automatic scan and update switches with their one-shot buttons, "Exit", and one button
-// whose native menu holds the commands on the rack as a whole ("Universes...",
-// "Report...", "Add devices..."), so that the strip stays readable at its smallest width.
+// whose native menu holds the commands on the rack as a whole ("Save rack...", "Compare...",
+// "Universes...", "Report...", "Add devices..."), so that the strip stays readable at its
+// smallest width.
 //
 // Ownership: the five controls are children of m_root, which this panel deletes.
 // Coordinates: canvas units at the base panel's scale 1.0 and offset (0,0).
@@ -23,6 +24,8 @@ public:
         ID_SHOW_UNIVERSES = 6100,
         ID_WRITE_REPORT,
         ID_ADD_DEVICES,
+        ID_SAVE_RACK,
+        ID_COMPARE_RACK,
     };
 
     rkControlPanel(wxWindow* parent, wxWindowID id);

@@ -1,9 +1,11 @@
 #include "app/MainFrame.h"
 
 #include "app/AddDevicesDialog.h"
+#include "app/CompareWindow.h"
 #include "app/ControlPanel.h"
 #include "app/Globals.h"
 #include "app/InterfaceTable.h"
+#include "app/RackFileCommand.h"
 #include "app/RackPanel.h"
 #include "app/ReportCommand.h"
 #include "app/UniversesWindow.h"
@@ -120,6 +122,7 @@ rkMainFrame::~rkMainFrame()
     m_timer.Stop();
     // It reads the rack's map, which goes with the panels.
     delete m_universesWindow;
+    delete m_compareWindow;
     // A window that found another PatchDesk running opened nothing: the globals are not its.
     if (m_instanceLock.HeldElsewhere())
         return;
@@ -267,4 +270,23 @@ void rkMainFrame::ShowUniverses()
 void rkMainFrame::AskForReport()
 {
     AskAndWriteReport(this, m_rackPanel);
+}
+
+void rkMainFrame::SaveRack()
+{
+    AskAndSaveRack(this, m_rackPanel);
+}
+
+void rkMainFrame::CompareWithSavedRack()
+{
+    wxString fileName;
+    if (const std::optional<SavedRack> saved = AskAndReadRack(this, fileName))
+        ShowComparison(*saved, fileName);
+}
+
+void rkMainFrame::ShowComparison(const SavedRack& saved, const wxString& fileName)
+{
+    if (!m_compareWindow)
+        m_compareWindow = new rkCompareWindow(this, m_rackPanel);
+    m_compareWindow->Open(saved, fileName, this);
 }

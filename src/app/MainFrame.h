@@ -13,6 +13,8 @@
 class rkControlPanel;
 class rkRackPanel;
 class rkUniversesWindow;
+class rkCompareWindow;
+struct SavedRack;
 class ntBaseNetEvent;
 
 constexpr int ID_TIMER = 6000;
@@ -38,6 +40,11 @@ public:
     void AskForReport();
     // The "Add devices" dialog over the added addresses, modal.
     void ShowAddDevices();
+    // The live rack into a file, and a saved one beside the live rack in the compare
+    // window, made at first use.
+    void SaveRack();
+    void CompareWithSavedRack();
+    void ShowComparison(const SavedRack& saved, const wxString& fileName);
 
     void OnQuit(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -48,6 +55,7 @@ public:
     rkControlPanel* m_controlPanel = nullptr;
     rkRackPanel* m_rackPanel = nullptr;
     rkUniversesWindow* m_universesWindow = nullptr;  // deleted before the panels
+    rkCompareWindow* m_compareWindow = nullptr;      // deleted before the panels
     wxTimer m_timer;
 
 private:

@@ -2,12 +2,14 @@
 
 #include "app/Globals.h"
 #include "app/MainFrame.h"
+#include "common/Colours.h"
 #include "devices/BaseNode.h"
 #include "devices/DeviceRegistry.h"
 #include "net/ArtNetSocket.h"
 #include "net/TarnetSocket.h"
 #include "net/UpdateSocket.h"
 #include "ports/DMXPort.h"
+#include "ports/PortMarks.h"
 
 #include <wx/graphics.h>
 
@@ -188,6 +190,7 @@ void rkRackPanel::RemoveDevice(rkCanvasControl* device)
     // The map borrows the device's ports; it is built again on the next tick.
     m_universes.Forget();
     m_universesStale = true;
+    m_comparedItems.clear();
     m_root->m_children->DeleteObject(device);
     delete device;
     // Hundreds may go at once: laid out once, before the next paint or tick.
@@ -284,6 +287,20 @@ void rkRackPanel::DrawBackground(wxGraphicsContext* gc)
 void rkRackPanel::DrawOverControls(wxGraphicsContext* gc)
 {
     m_universes.DrawMarks(gc);
+    for (const rkCanvasControl* item : m_comparedItems)
+    {
+        const wxPoint at = item->RootPosition();
+        gc->PushState();
+        gc->Translate(at.x, at.y);
+        DrawPortOutline(gc, item->m_size, CompareOutlineColour());
+        gc->PopState();
+    }
+}
+
+void rkRackPanel::SetComparedItems(std::vector<const rkCanvasControl*> items)
+{
+    m_comparedItems = std::move(items);
+    Refresh();
 }
 
 void rkRackPanel::ShowUniverse(std::optional<UniverseKey> key)

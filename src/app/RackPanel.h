@@ -67,6 +67,10 @@ public:
     // Outlines the universe's ports and scrolls the first of them into view; nullopt
     // takes the outline away.
     void ShowUniverse(std::optional<UniverseKey> key);
+    // Outlined in the compare colour over the devices until set again. They are the rack's
+    // controls, so the rack forgets them when it removes a device.
+    void SetComparedItems(std::vector<const rkCanvasControl*> items);
+    const std::vector<const rkCanvasControl*>& ComparedItems() const { return m_comparedItems; }
 
     void OnTimer(wxTimerEvent& event);
 
@@ -121,6 +125,7 @@ private:
     bool m_layoutWanted = false;
     int m_scrollRange = -1;
     rkUniverseWatch m_universes;
+    std::vector<const rkCanvasControl*> m_comparedItems;
     bool m_universesStale = true;
 
     wxDECLARE_EVENT_TABLE();

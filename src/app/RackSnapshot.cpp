@@ -15,11 +15,11 @@ std::string Utf8(const wxString& text)
 
 DmxDirection DirectionOf(const rkDMXPort& port)
 {
-    switch (port.m_direction)
+    switch (port.m_settings.direction)
     {
-    case rkDMXPort::DIRECTION_INPUT:
+    case DmxPortSettings::DIRECTION_INPUT:
         return DmxDirection::Input;
-    case rkDMXPort::DIRECTION_OUTPUT:
+    case DmxPortSettings::DIRECTION_OUTPUT:
         return DmxDirection::Output;
     default:
         return DmxDirection::Disabled;
@@ -28,13 +28,13 @@ DmxDirection DirectionOf(const rkDMXPort& port)
 
 DmxProtocol ProtocolOf(const rkDMXPort& port)
 {
-    switch (port.m_protocol)
+    switch (port.m_settings.protocol)
     {
-    case rkDMXPort::PROTOCOL_ARTNET:
+    case DmxPortSettings::PROTOCOL_ARTNET:
         return DmxProtocol::ArtNet;
-    case rkDMXPort::PROTOCOL_SACN:
+    case DmxPortSettings::PROTOCOL_SACN:
         return DmxProtocol::Sacn;
-    case rkDMXPort::PROTOCOL_SHOWNET:
+    case DmxPortSettings::PROTOCOL_SHOWNET:
         return DmxProtocol::ShowNet;
     default:
         return DmxProtocol::None;
@@ -50,24 +50,25 @@ const char* SpeedText(int speed)
 DmxPortFacts FactsOf(const rkDMXPort& port)
 {
     return {std::to_string((port.m_portIndex + 1) & 0xF), port.m_read, DirectionOf(port),
-            ProtocolOf(port), port.m_universe};
+            ProtocolOf(port), port.m_settings.universe};
 }
 
 SwitchPortFacts FactsOf(const rkSwitchPort& port)
 {
-    const bool looped = port.m_role == rkSwitchPort::ROLE_LOOP;
+    const bool looped = port.m_settings.role == SwitchPortSettings::ROLE_LOOP;
     return {Utf8(port.m_portText),
             port.m_read,
-            port.m_role == rkSwitchPort::ROLE_DISABLED ? "Disabled" : Utf8(port.GetRoleText()),
-            SpeedText(port.m_speed),
-            looped ? 0 : port.m_vlan,
-            looped ? port.m_loopPartner : 0};
+            port.m_settings.role == SwitchPortSettings::ROLE_DISABLED ? "Disabled"
+                                                                      : Utf8(port.GetRoleText()),
+            SpeedText(port.m_settings.speed),
+            looped ? 0 : port.m_settings.vlan,
+            looped ? port.m_settings.loopPartner : 0};
 }
 
 DeviceFacts FactsOf(const rkBaseNode& node)
 {
     DeviceFacts device;
-    device.name = Utf8(node.m_deviceName);
+    device.name = node.m_settings.name;
     device.model = Utf8(node.m_productName);
     // Plain formatting: the map is rebuilt after every change of a thousand devices.
     char identity[16];

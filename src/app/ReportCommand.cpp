@@ -1,5 +1,6 @@
 #include "app/ReportCommand.h"
 
+#include "app/AskForFile.h"
 #include "app/RackPanel.h"
 #include "app/RackSnapshot.h"
 #include "universes/ReportFile.h"
@@ -20,14 +21,10 @@ void AskAndWriteReport(wxWindow* parent, rkRackPanel* rack)
     wxFileDialog dialog(parent, "Report", wxEmptyString, "rack.csv",
                         "CSV, one row per port (*.csv)|*.csv|HTML page (*.html)|*.html",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
+    std::optional<wxFileName> chosen = AskForFile(dialog);
+    if (!chosen)
         return;
-    // GTK's chooser tells the path only once it was on screen; a dialog answered without
-    // showing it (wxTEST_DIALOG) keeps the path it was given in the toolkit's own record.
-    const wxString chosen = dialog.GetPath();
-    wxFileName file(chosen.empty() ? dialog.wxFileDialogBase::GetPath() : chosen);
-    if (!file.HasName())
-        return;
+    wxFileName& file = *chosen;
     size_t type = size_t(dialog.GetFilterIndex()) < 2 ? size_t(dialog.GetFilterIndex()) : 0;
     // A name that says its format wins over the type left chosen in the dialog.
     if (file.GetExt().Lower() == "html" || file.GetExt().Lower() == "htm")

@@ -2,13 +2,11 @@
 
 #include "app/RackPanel.h"
 #include "app/UniversesList.h"
+#include "app/WindowPlacement.h"
 
-#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-
-#include <algorithm>
 
 rkUniversesWindow::rkUniversesWindow(wxWindow* parent, rkRackPanel* rack)
     : wxFrame(parent, wxID_ANY, "Universes", wxDefaultPosition, wxSize(760, 420),
@@ -35,11 +33,7 @@ void rkUniversesWindow::ShowBeside(wxWindow* mainWindow)
 {
     if (!IsShown())
     {
-        // Beside the main window, over its right edge where the screen ends first.
-        const wxRect main = mainWindow->GetScreenRect();
-        const wxRect screen = wxDisplay(mainWindow).GetClientArea();
-        const int x = std::min(main.GetRight() + 1, screen.GetRight() + 1 - GetSize().x);
-        SetPosition(wxPoint(std::max(screen.GetLeft(), x), main.GetTop()));
+        PlaceBeside(this, mainWindow);
         Follow();
     }
     Show();

@@ -54,6 +54,11 @@ wxColour UniverseOutlineColour()
     return wxColour(0, 170, 255, 255);
 }
 
+wxColour CompareOutlineColour()
+{
+    return wxColour(230, 60, 230, 255);
+}
+
 wxColour ConflictColour()
 {
     return wxColour(255, 170, 0, 255);

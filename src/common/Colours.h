@@ -16,6 +16,7 @@ wxColour CaptionGreyColour();     // 150,150,150
 // The universe view's marks over the rack's ports: the chosen universe's outline, and
 // the warning marks of conflicts, errors and notes.
 wxColour UniverseOutlineColour();  // 0,170,255
+wxColour CompareOutlineColour();   // 230,60,230
 wxColour ConflictColour();         // 255,170,0
 wxColour NoteColour();             // 200,200,200
 

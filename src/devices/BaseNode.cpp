@@ -276,8 +276,8 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
         if (m_queryStep == QUERY_STATUS)
             TakeReportedName(ReadWireBytes(data, length, DEVICE_NAME, DEVICE_NAME_SIZE));
         if (data[LOCK] != 0)
-            m_locked = data[LOCK] != 1;
-        m_displayMode = data[DISPLAY_MODE];
+            m_settings.locked = data[LOCK] != 1;
+        m_settings.displayMode = data[DISPLAY_MODE];
     }
     m_extraSetting1 = data[EXTRA_SETTING_1];
     m_extraSetting2 = data[EXTRA_SETTING_2];
@@ -299,7 +299,7 @@ void rkBaseNode::TakeReportedName(const std::string& nameBytes)
     if (!nameBytes.empty())
     {
         m_deviceNameBytes = nameBytes;
-        m_deviceName = WireTextOf(nameBytes);
+        m_settings.name = WireTextOf(nameBytes).utf8_string();
     }
 }
 
@@ -315,13 +315,13 @@ void rkBaseNode::OnPortStatus(const uint8_t* data, int length)
         return;
     switch (data[DmxPortMsg::DIRECTION])
     {
-    case rkDMXPort::DIRECTION_OUTPUT:
+    case DmxPortSettings::DIRECTION_OUTPUT:
         OnOutputPortStatus(data, length);
         break;
-    case rkDMXPort::DIRECTION_INPUT:
+    case DmxPortSettings::DIRECTION_INPUT:
         OnInputPortStatus(data, length);
         break;
-    case rkDMXPort::DIRECTION_DISABLED:
+    case DmxPortSettings::DIRECTION_DISABLED:
         OnDisabledPortStatus(data, length);
         break;
     default:
@@ -351,20 +351,22 @@ void ApplyPortStatus(rkBaseNode& node, const uint8_t* data, int length, int dire
     // A held (unsent or open) change is the user's; the device's report must not undo it.
     if (port->IsHeld())
         return;
-    port->m_direction = direction;
+    port->m_settings.direction = direction;
     port->SetFromUniverseCode(universeCode);
-    port->m_options = options;
+    port->m_settings.options = options;
 }
 } // namespace
 
 void rkBaseNode::OnInputPortStatus(const uint8_t* data, int length)
 {
-    ApplyPortStatus(*this, data, length, rkDMXPort::DIRECTION_INPUT, DmxPortMsg::INPUT_OPTIONS);
+    ApplyPortStatus(*this, data, length, DmxPortSettings::DIRECTION_INPUT,
+                    DmxPortMsg::INPUT_OPTIONS);
 }
 
 void rkBaseNode::OnOutputPortStatus(const uint8_t* data, int length)
 {
-    ApplyPortStatus(*this, data, length, rkDMXPort::DIRECTION_OUTPUT, DmxPortMsg::OUTPUT_OPTIONS);
+    ApplyPortStatus(*this, data, length, DmxPortSettings::DIRECTION_OUTPUT,
+                    DmxPortMsg::OUTPUT_OPTIONS);
 }
 
 void rkBaseNode::OnDisabledPortStatus(const uint8_t* data, int length)
@@ -374,7 +376,7 @@ void rkBaseNode::OnDisabledPortStatus(const uint8_t* data, int length)
     // program held before. A shorter status tells only the direction.
     if (length >= static_cast<int>(DmxPortMsg::OUTPUT_SIZE))
     {
-        ApplyPortStatus(*this, data, length, rkDMXPort::DIRECTION_DISABLED,
+        ApplyPortStatus(*this, data, length, DmxPortSettings::DIRECTION_DISABLED,
                         DmxPortMsg::OUTPUT_OPTIONS);
         return;
     }
@@ -382,7 +384,7 @@ void rkBaseNode::OnDisabledPortStatus(const uint8_t* data, int length)
     if (!port)
         return;
     if (!port->IsHeld())
-        port->m_direction = rkDMXPort::DIRECTION_DISABLED;
+        port->m_settings.direction = DmxPortSettings::DIRECTION_DISABLED;
     port->m_read = true;
 }
 
@@ -434,9 +436,10 @@ void rkBaseNode::SendNodeSettings()
         return;
     uint8_t message[SIZE] = {};
     WriteU16Be(message, Tarnet::OPCODE_OFFSET, Tarnet::OP_SET_NODE_SETTINGS);
-    WriteWireText(message, DEVICE_NAME, DEVICE_NAME_MAX, m_deviceName, m_deviceNameBytes);
-    message[LOCK] = m_locked ? 2 : 1;
-    message[DISPLAY_MODE] = static_cast<uint8_t>(m_displayMode);
+    WriteWireText(message, DEVICE_NAME, DEVICE_NAME_MAX, wxString::FromUTF8(m_settings.name),
+                  m_deviceNameBytes);
+    message[LOCK] = m_settings.locked ? 2 : 1;
+    message[DISPLAY_MODE] = static_cast<uint8_t>(m_settings.displayMode);
     message[EXTRA_SETTING_1] = static_cast<uint8_t>(m_extraSetting1);
     message[EXTRA_SETTING_2] = static_cast<uint8_t>(m_extraSetting2);
     g_tarnetSocket->SendToAddress(message, sizeof(message), m_net.ip);
@@ -450,11 +453,11 @@ void rkBaseNode::SendPortSettings(rkDMXPort* port)
     if (!port->m_read)
         return;
     std::printf("Program Port %X\n", port->m_portIndex);
-    const bool input = port->m_direction == rkDMXPort::DIRECTION_INPUT;
+    const bool input = port->m_settings.direction == DmxPortSettings::DIRECTION_INPUT;
     uint8_t message[OUTPUT_SIZE] = {};
     WriteU16Be(message, Tarnet::OPCODE_OFFSET, Tarnet::OP_SET_DMX_PORT);
     message[PORT_NUMBER] = static_cast<uint8_t>(port->m_portIndex + m_portBase);
-    message[DIRECTION] = static_cast<uint8_t>(port->m_direction);
+    message[DIRECTION] = static_cast<uint8_t>(port->m_settings.direction);
     WriteU16Be(message, UNIVERSE_CODE, port->ToUniverseCode());
     if (input)
     {
@@ -462,14 +465,14 @@ void rkBaseNode::SendPortSettings(rkDMXPort* port)
         message[ENABLED] = 1;
         message[FORM] = FORM_INPUT;
         message[INPUT_BYTE_14] = INPUT_BYTE_14_VALUE;
-        WriteU32Be(message, INPUT_OPTIONS, port->m_options);
+        WriteU32Be(message, INPUT_OPTIONS, port->m_settings.options);
     }
     else
     {
         std::printf("Fill Output\n");
-        message[ENABLED] = port->m_direction == rkDMXPort::DIRECTION_OUTPUT ? 1 : 0;
+        message[ENABLED] = port->m_settings.direction == DmxPortSettings::DIRECTION_OUTPUT ? 1 : 0;
         message[FORM] = FORM_OUTPUT;
-        WriteU32Be(message, OUTPUT_OPTIONS, port->m_options);
+        WriteU32Be(message, OUTPUT_OPTIONS, port->m_settings.options);
     }
     std::fflush(stdout);
     g_tarnetSocket->SendToAddress(message, input ? INPUT_SIZE : OUTPUT_SIZE, ReachabilityAddress());

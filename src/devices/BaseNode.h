@@ -6,7 +6,7 @@
 #include "common/Controls/CanvasControl.h"
 #include "common/SentSettling.h"
 #include "net/NodeNetConfig.h"
-
+#include "settings/DeviceSettings.h"
 
 #include <cstdint>
 #include <string>
@@ -89,12 +89,10 @@ public:
     bool SwitchSettingsBeingEdited() const;  // the node settings or a switch port
 
     wxString m_productName;
-    wxString m_deviceName;
-    // The name as the device last sent it: it goes back so while m_deviceName is unedited.
+    NodeSettings m_settings;  // name, lock and display time-out
+    // The name as the device last sent it: it goes back so while the name is unedited.
     std::string m_deviceNameBytes;
     wxString m_statusText = "-";
-    bool m_locked = false;
-    int32_t m_displayMode = 0;
     uint32_t m_extraSetting1 = 0;
     uint32_t m_extraSetting2 = 0;
     int32_t m_id = 0;

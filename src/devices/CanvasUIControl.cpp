@@ -162,14 +162,14 @@ void rkCanvasUIControl::DrawPanel(wxGraphicsContext* gc, bool compact)
     gc->SetBrush(wxBrush(panel));
     gc->DrawRectangle(layout.panel.x, layout.panel.y, layout.panel.width, layout.panel.height);
 
-    const bool locked = m_node->m_locked;
+    const bool locked = m_node->m_settings.locked;
     const auto text = [&](const wxString& value, wxPoint at) {
         DrawTextIn(gc, value, m_font, *wxWHITE, at.x, at.y, Room(layout, at, locked));
     };
-    text(m_node->m_deviceName.Left(kNameLength), layout.name);
+    text(wxString::FromUTF8(m_node->m_settings.name).Left(kNameLength), layout.name);
     text(m_node->m_statusText, layout.status);
     text(IdText(m_node->m_id), layout.id);
-    text(DisplayText(m_node->m_displayMode, compact), layout.display);
+    text(DisplayText(m_node->m_settings.displayMode, compact), layout.display);
     if (locked)
         text("Locked", layout.locked);
 }

@@ -184,7 +184,7 @@ void AddNewNode(rkBaseNode& node, const uint8_t* data, int length, rkRackPanel* 
 {
     using namespace UpdatePollReplyMsg;
     node.m_deviceNameBytes = ReadWireBytes(data, length, DEVICE_NAME, DEVICE_NAME_SIZE);
-    node.m_deviceName = WireTextOf(node.m_deviceNameBytes);
+    node.m_settings.name = WireTextOf(node.m_deviceNameBytes).utf8_string();
     node.StartQuery();
     rack->AddDevice(&node);
     node.m_net.newIp = node.m_net.ip;

@@ -89,7 +89,7 @@ void rkPlover::OnSwitchPollReply(const uint8_t* data, int length)
     // A name the user holds unsent stays, as it does over a status.
     if (!m_summary->IsHeld())
     {
-        m_deviceName = fields.deviceName;
+        m_settings.name = fields.deviceName.utf8_string();
         m_deviceNameBytes = fields.deviceNameBytes;
     }
     SendTarnet(SwitchMsg::BuildGetSwitchStatus(), m_net.ip);

@@ -51,10 +51,10 @@ void ApplySwitchStatus(rkBaseNode& node, const SwitchMsg::Fields& fields, const 
     // The user's held (unsent) choices are kept; a re-read must not undo them silently.
     if (!node.m_summary->IsHeld())
     {
-        node.m_deviceName = fields.deviceName;
+        node.m_settings.name = fields.deviceName.utf8_string();
         node.m_deviceNameBytes = fields.deviceNameBytes;
-        node.m_locked = fields.locked;
-        node.m_displayMode = fields.displayMode;
+        node.m_settings.locked = fields.locked;
+        node.m_settings.displayMode = fields.displayMode;
     }
     node.m_statusText = fields.statusText;
     node.m_statusRead = true;
@@ -81,11 +81,11 @@ void SendSwitchSettingsOf(rkBaseNode& node, const SwitchMsg::Form& form, uint16_
     node.m_pendingChanges = false;
     node.m_summary->MarkSent();
     SwitchMsg::Fields fields;
-    fields.deviceName = node.m_deviceName;
+    fields.deviceName = wxString::FromUTF8(node.m_settings.name);
     fields.deviceNameBytes = node.m_deviceNameBytes;
-    fields.locked = node.m_locked;
+    fields.locked = node.m_settings.locked;
     fields.entryCount = static_cast<int>(node.m_switchPorts.size());
-    fields.displayMode = static_cast<uint16_t>(node.m_displayMode);
+    fields.displayMode = static_cast<uint16_t>(node.m_settings.displayMode);
     fields.switchMode = switchMode;
     fields.optionA = optionA;
     fields.optionB = optionB;

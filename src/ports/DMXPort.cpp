@@ -61,11 +61,12 @@ wxSize rkDMXPort::Draw(wxGraphicsContext* gc)
     // goes says it is not read yet.
     if (!m_read)
         DrawTextCentred(gc, "-", m_font, text, 0, kWidth, 5);
-    if (!m_read || (m_direction != DIRECTION_INPUT && m_direction != DIRECTION_OUTPUT))
+    if (!m_read || (m_settings.direction != DmxPortSettings::DIRECTION_INPUT &&
+                    m_settings.direction != DmxPortSettings::DIRECTION_OUTPUT))
         return m_size;
     // Neighbouring ports sit as close as 40 apart: each text keeps over its own connector.
-    DrawTextCentred(gc, m_direction == DIRECTION_OUTPUT ? "Out" : "In", m_font, text, 0, kWidth,
-                    5);
+    DrawTextCentred(gc, m_settings.direction == DmxPortSettings::DIRECTION_OUTPUT ? "Out" : "In",
+                    m_font, text, 0, kWidth, 5);
     DrawTextCentred(gc, GetUniverseText(), m_font, text, 0, kWidth, 17);
     return m_size;
 }
@@ -85,14 +86,15 @@ bool rkDMXPort::OnClick(rkCanvasControl*, wxPoint)
 
 wxString rkDMXPort::GetUniverseText() const
 {
-    switch (m_protocol)
+    switch (m_settings.protocol)
     {
-    case PROTOCOL_ARTNET:
-        return wxString::Format("A %X-%X", (m_universe >> 4) & 0xF, m_universe & 0xF);
-    case PROTOCOL_SACN:
-        return wxString::Format("S %d", m_universe);
-    case PROTOCOL_SHOWNET:
-        return wxString::Format("N %d", m_universe + 1);
+    case DmxPortSettings::PROTOCOL_ARTNET:
+        return wxString::Format("A %X-%X", (m_settings.universe >> 4) & 0xF,
+                                m_settings.universe & 0xF);
+    case DmxPortSettings::PROTOCOL_SACN:
+        return wxString::Format("S %d", m_settings.universe);
+    case DmxPortSettings::PROTOCOL_SHOWNET:
+        return wxString::Format("N %d", m_settings.universe + 1);
     default:
         return wxEmptyString;
     }
@@ -123,17 +125,20 @@ void rkDMXPort::MarkSent()
 
 uint16_t rkDMXPort::ToUniverseCode() const
 {
-    if (m_universe < 0)
+    if (m_settings.universe < 0)
         return 0;
-    switch (m_protocol)
+    switch (m_settings.protocol)
     {
-    case PROTOCOL_ARTNET:
-        return m_universe <= MAX_ARTNET_UNIVERSE ? uint16_t(0x0200 + m_universe) : 0;
-    case PROTOCOL_SACN:
-        return m_universe <= MAX_SACN_UNIVERSE ? uint16_t(0x0300 + m_universe) : 0;
-    case PROTOCOL_SHOWNET:
+    case DmxPortSettings::PROTOCOL_ARTNET:
+        return m_settings.universe <= MAX_ARTNET_UNIVERSE ? uint16_t(0x0200 + m_settings.universe)
+                                                          : 0;
+    case DmxPortSettings::PROTOCOL_SACN:
+        return m_settings.universe <= MAX_SACN_UNIVERSE ? uint16_t(0x0300 + m_settings.universe)
+                                                        : 0;
+    case DmxPortSettings::PROTOCOL_SHOWNET:
         // Universe 1 is code 0x0100; universe 0 gives 0x00FF, which reads back as none.
-        return m_universe <= MAX_SHOWNET_UNIVERSE ? uint16_t(m_universe + 255) : 0;
+        return m_settings.universe <= MAX_SHOWNET_UNIVERSE ? uint16_t(m_settings.universe + 255)
+                                                           : 0;
     default:
         return 0;
     }
@@ -144,20 +149,20 @@ void rkDMXPort::SetFromUniverseCode(uint16_t code)
     switch (code >> 8)
     {
     case 0:
-        m_protocol = PROTOCOL_NONE;
-        m_universe = -1;
+        m_settings.protocol = DmxPortSettings::PROTOCOL_NONE;
+        m_settings.universe = -1;
         break;
     case 1:
-        m_protocol = PROTOCOL_SHOWNET;
-        m_universe = code - 255;
+        m_settings.protocol = DmxPortSettings::PROTOCOL_SHOWNET;
+        m_settings.universe = code - 255;
         break;
     case 2:
-        m_protocol = PROTOCOL_ARTNET;
-        m_universe = code - 0x0200;
+        m_settings.protocol = DmxPortSettings::PROTOCOL_ARTNET;
+        m_settings.universe = code - 0x0200;
         break;
     default:
-        m_protocol = PROTOCOL_SACN;
-        m_universe = code - 0x0300;
+        m_settings.protocol = DmxPortSettings::PROTOCOL_SACN;
+        m_settings.universe = code - 0x0300;
         break;
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // One DMX512 connector on a device picture. Owned by its node through the children list;
-// the node's status handlers and the port dialog write its fields directly.
+// the node's status handlers and the port dialog write its settings directly.
 
 #include "common/Controls/CanvasControl.h"
 #include "common/SentSettling.h"
+#include "settings/DeviceSettings.h"
 
 #include <cstdint>
 
@@ -12,21 +13,6 @@ class rkBaseNode;
 class rkDMXPort : public rkCanvasControl
 {
 public:
-    enum PortDirection
-    {
-        DIRECTION_DISABLED = 0,
-        DIRECTION_INPUT = 1,   // DMX into the network
-        DIRECTION_OUTPUT = 2,  // network to DMX
-    };
-
-    enum UniverseProtocol
-    {
-        PROTOCOL_NONE = -1,
-        PROTOCOL_ARTNET = 0,
-        PROTOCOL_SACN = 1,
-        PROTOCOL_SHOWNET = 2,
-    };
-
     // Highest universe each protocol's code range can carry; beyond it the code would land
     // in another protocol's range.
     static constexpr int MAX_ARTNET_UNIVERSE = 0xFF;
@@ -52,14 +38,11 @@ public:
     void SetFromUniverseCode(uint16_t code);
 
     int32_t m_portIndex;  // a module's ports carry the module slot in the high nibble
-    int32_t m_direction = DIRECTION_DISABLED;
-    int32_t m_protocol = PROTOCOL_ARTNET;
-    int32_t m_universe = 1;  // the protocol's own numbering; -1 with PROTOCOL_NONE
+    DmxPortSettings m_settings;  // as read, or as the user changed them
     bool m_inputOnly = false;
     bool m_changed = false;
     SentSettling m_settling;
-    bool m_read = false;     // the device has reported this port; only then may it be sent
-    uint32_t m_options = 0;  // echoed to the device, never interpreted
+    bool m_read = false;  // the device has reported this port; only then may it be sent
     wxFont m_font;
 
 private:

@@ -67,8 +67,10 @@ UniverseRange EntryRange(int protocol)
 {
     switch (protocol)
     {
-    case rkDMXPort::PROTOCOL_SHOWNET: return {1, kMaxShowNetEntry, 1};
-    case rkDMXPort::PROTOCOL_SACN: return {1, kMaxSacnEntry, 1};
+    case DmxPortSettings::PROTOCOL_SHOWNET:
+        return {1, kMaxShowNetEntry, 1};
+    case DmxPortSettings::PROTOCOL_SACN:
+        return {1, kMaxSacnEntry, 1};
     default: return {0, rkDMXPort::MAX_ARTNET_UNIVERSE, 0};
     }
 }
@@ -78,16 +80,19 @@ UniverseRange HeldRange(int protocol)
 {
     switch (protocol)
     {
-    case rkDMXPort::PROTOCOL_SHOWNET: return {1, rkDMXPort::MAX_SHOWNET_UNIVERSE, 1};
-    case rkDMXPort::PROTOCOL_SACN: return {1, rkDMXPort::MAX_SACN_UNIVERSE, 1};
+    case DmxPortSettings::PROTOCOL_SHOWNET:
+        return {1, rkDMXPort::MAX_SHOWNET_UNIVERSE, 1};
+    case DmxPortSettings::PROTOCOL_SACN:
+        return {1, rkDMXPort::MAX_SACN_UNIVERSE, 1};
     default: return EntryRange(protocol);
     }
 }
 
 wxString FirstEntryText(const rkDMXPort& port)
 {
-    return port.m_protocol == rkDMXPort::PROTOCOL_ARTNET ? Nibbles(port.m_universe)
-                                                         : Decimal(port.m_universe);
+    return port.m_settings.protocol == DmxPortSettings::PROTOCOL_ARTNET
+               ? Nibbles(port.m_settings.universe)
+               : Decimal(port.m_settings.universe);
 }
 } // namespace
 
@@ -95,8 +100,8 @@ rkDMXPortDialog::rkDMXPortDialog(rkCanvasControl* parent, rkDMXPort* port)
     : rkCanvasControl(parent, wxPoint(0, 0), wxSize(0, 0), wxEmptyString), m_port(port)
 {
     m_directionControl = Adopt(new rkCanvasSegementedControl(
-                                         this, Items({"Disabled", "Input", "Output"}),
-                                         port->m_direction, wxPoint(kMargin, 30), wxSize(40, 20)));
+        this, Items({"Disabled", "Input", "Output"}), port->m_settings.direction,
+        wxPoint(kMargin, 30), wxSize(40, 20)));
     // Sized for three segments even when Output is taken away below.
     const int width = 2 * kMargin + m_directionControl->LayoutSegments().x;
     if (port->m_inputOnly)
@@ -104,8 +109,8 @@ rkDMXPortDialog::rkDMXPortDialog(rkCanvasControl* parent, rkDMXPort* port)
     SetSize(wxSize(width, kHeight));
 
     m_protocolControl = Adopt(new rkCanvasSegementedControl(
-                                        this, Items({"Art-Net", "sACN", "Shownet"}),
-                                        port->m_protocol, wxPoint(kMargin, 60), wxSize(40, 20)));
+        this, Items({"Art-Net", "sACN", "Shownet"}), port->m_settings.protocol,
+        wxPoint(kMargin, 60), wxSize(40, 20)));
     m_keypad = Adopt(new rkCanvasHexKeyboard(this, wxPoint(0, 120)));
     m_keypad->SetPosition(wxPoint((width - m_keypad->m_size.x) / 2, 120));
     m_universeText = Adopt(new rkCanvasTextControl(this, FirstEntryText(*port),
@@ -129,11 +134,11 @@ bool rkDMXPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
     if (sender == m_okButton)
         Confirm();
     else if (sender == m_directionControl)
-        m_port->m_direction = m_directionControl->m_selection;
+        m_port->m_settings.direction = m_directionControl->m_selection;
     else if (sender == m_protocolControl)
     {
-        const int previous = m_port->m_protocol;
-        m_port->m_protocol = m_protocolControl->m_selection;
+        const int previous = m_port->m_settings.protocol;
+        m_port->m_settings.protocol = m_protocolControl->m_selection;
         ApplyProtocol(previous);
     }
     else if (sender == m_keypad)
@@ -159,17 +164,17 @@ const rkCanvasControl* rkDMXPortDialog::EditedControl() const
 
 void rkDMXPortDialog::ApplyProtocol(int previousProtocol)
 {
-    const int protocol = m_port->m_protocol;
-    if (protocol == rkDMXPort::PROTOCOL_NONE)
+    const int protocol = m_port->m_settings.protocol;
+    if (protocol == DmxPortSettings::PROTOCOL_NONE)
         return;
     // Pressed again, the protocol keeps whatever universe the device may hold; a new one
     // takes only what could be typed. A port read without protocol holds -1, which no
     // protocol can carry.
     const UniverseRange range =
         protocol == previousProtocol ? HeldRange(protocol) : EntryRange(protocol);
-    const int universe = m_port->m_universe;
+    const int universe = m_port->m_settings.universe;
     const int inRange = range.Holds(universe) ? universe : range.fallback;
-    if (protocol != rkDMXPort::PROTOCOL_ARTNET)
+    if (protocol != DmxPortSettings::PROTOCOL_ARTNET)
         SetUniverse(inRange, Decimal(inRange));
     else
         SetUniverse(inRange, inRange < 16 ? wxString::Format("%X", inRange) : Nibbles(inRange));
@@ -177,13 +182,13 @@ void rkDMXPortDialog::ApplyProtocol(int previousProtocol)
 
 bool rkDMXPortDialog::EnterUniverseKey(int key)
 {
-    switch (m_port->m_protocol)
+    switch (m_port->m_settings.protocol)
     {
-    case rkDMXPort::PROTOCOL_SHOWNET:
+    case DmxPortSettings::PROTOCOL_SHOWNET:
         return IsDecimalKey(key) && EnterDecimalDigit(key - '0', kMaxShowNetEntry);
-    case rkDMXPort::PROTOCOL_SACN:
+    case DmxPortSettings::PROTOCOL_SACN:
         return IsDecimalKey(key) && EnterDecimalDigit(key - '0', kMaxSacnEntry);
-    case rkDMXPort::PROTOCOL_ARTNET:
+    case DmxPortSettings::PROTOCOL_ARTNET:
         return IsHexKey(key) && EnterArtNetKey(key);
     default:
         return true;  // no protocol, nothing to enter into
@@ -205,7 +210,7 @@ void rkDMXPortDialog::TakeKeypadKey()
     if (value < 0)
         return;
     const int key = value < 10 ? '0' + value : 'A' + value - 10;
-    const int universe = m_port->m_universe;
+    const int universe = m_port->m_settings.universe;
     const wxString text = m_universeText->m_text;
     if (m_firstKey)
     {
@@ -227,14 +232,14 @@ void rkDMXPortDialog::Confirm()
 
 void rkDMXPortDialog::SetUniverse(int universe, const wxString& text)
 {
-    m_port->m_universe = universe;
+    m_port->m_settings.universe = universe;
     m_universeText->m_text = text;
     Refresh();
 }
 
 bool rkDMXPortDialog::EnterDecimalDigit(int digit, int maxEntry)
 {
-    const long long entry = m_port->m_universe * 10LL + digit;
+    const long long entry = m_port->m_settings.universe * 10LL + digit;
     if (entry >= 1 && entry <= maxEntry)
     {
         SetUniverse(int(entry), Decimal(int(entry)));
@@ -257,7 +262,7 @@ bool rkDMXPortDialog::EnterArtNetKey(int key)
     if (text.empty())
         SetUniverse(digit, wxUniChar(key));
     else if (text.length() == 1)
-        SetUniverse(m_port->m_universe * 16 + digit, text + "-" + wxUniChar(key));
+        SetUniverse(m_port->m_settings.universe * 16 + digit, text + "-" + wxUniChar(key));
     else
         return false;  // not an entry the keys build
     return true;

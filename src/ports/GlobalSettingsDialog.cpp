@@ -50,7 +50,7 @@ rkGlobalSettingsDialog::rkGlobalSettingsDialog(rkCanvasControl* parent, rkBaseNo
 {
     const int labelWidth = MeasureText("Display", m_font).x;
     const int left = labelWidth + Scaled(30);
-    m_nameText = Adopt(new rkCanvasTextControl(this, node->m_deviceName,
+    m_nameText = Adopt(new rkCanvasTextControl(this, wxString::FromUTF8(node->m_settings.name),
                                                wxPoint(left, Scaled(30)), ScaledSize(210, 20)));
     m_okButton = Adopt(new rkCanvasButton(this, ScaledPoint(20, 120), ScaledSize(40, 20), "OK"));
 
@@ -59,7 +59,7 @@ rkGlobalSettingsDialog::rkGlobalSettingsDialog(rkCanvasControl* parent, rkBaseNo
     if (node->m_uiStyle >= STYLE_PANEL)
     {
         m_displayControl = Adopt(new rkCanvasSegementedControl(
-            this, DisplayTexts(), SegmentOfDisplayMode(node->m_displayMode),
+            this, DisplayTexts(), SegmentOfDisplayMode(node->m_settings.displayMode),
             wxPoint(left, Scaled(60)), wxSize(Scaled(40), Scaled(20))));
         const int segmentsWidth = m_displayControl->LayoutSegments().x;
         m_nameText->SetSize(wxSize(segmentsWidth, Scaled(20)));
@@ -68,8 +68,9 @@ rkGlobalSettingsDialog::rkGlobalSettingsDialog(rkCanvasControl* parent, rkBaseNo
     }
     if (node->m_uiStyle >= STYLE_KEYS)
     {
-        m_lockSwitch = Adopt(new rkCanvasSwitch(
-            this, node->m_locked, wxPoint(left, Scaled(60 + 30 * rows)), ScaledSize(71, 20)));
+        m_lockSwitch =
+            Adopt(new rkCanvasSwitch(this, node->m_settings.locked,
+                                     wxPoint(left, Scaled(60 + 30 * rows)), ScaledSize(71, 20)));
         ++rows;
     }
     m_okButton->SetPosition(wxPoint(Scaled(20), Scaled(60 + 30 * rows)));
@@ -100,7 +101,7 @@ wxSize rkGlobalSettingsDialog::Draw(wxGraphicsContext* gc)
     if (m_node->m_uiStyle >= STYLE_PANEL)
     {
         // A device that never told its time-out gets the segments without a label.
-        if (m_node->m_displayMode != 0)
+        if (m_node->m_settings.displayMode != 0)
             gc->DrawText("Display", Scaled(20), Scaled(65));
         gc->DrawText("Lock", Scaled(20), Scaled(95));
     }
@@ -118,19 +119,19 @@ bool rkGlobalSettingsDialog::OnClick(rkCanvasControl* sender, wxPoint)
     }
     if (sender == m_nameText)
     {
-        m_node->m_deviceName = m_nameText->m_text;
+        m_node->m_settings.name = m_nameText->m_text.utf8_string();
         return true;
     }
     if (sender == m_displayControl)
     {
         const int segment = m_displayControl->m_selection;
         if (segment >= 0 && segment < DISPLAY_CHOICE_COUNT)
-            m_node->m_displayMode = DISPLAY_CHOICES[segment].displayMode;
+            m_node->m_settings.displayMode = DISPLAY_CHOICES[segment].displayMode;
         return true;
     }
     if (sender == m_lockSwitch)
     {
-        m_node->m_locked = m_lockSwitch->m_on;
+        m_node->m_settings.locked = m_lockSwitch->m_on;
         return true;
     }
     return false;

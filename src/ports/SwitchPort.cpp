@@ -26,8 +26,8 @@ constexpr int kEntryValue = 2;  // 16 bits, low byte first: partner in Trunk/Loo
 
 void Release(rkSwitchPort* port)
 {
-    port->m_loopPartner = 0;
-    port->m_role = rkSwitchPort::ROLE_NORMAL;
+    port->m_settings.loopPartner = 0;
+    port->m_settings.role = SwitchPortSettings::ROLE_NORMAL;
     port->m_changed = true;
 }
 
@@ -39,7 +39,8 @@ bool ReleaseIfLoopedTo(const std::vector<rkSwitchPort*>& ports, int number, int 
     if (number < 1 || number > count || number - 1 == pairedIndex)
         return false;
     rkSwitchPort* port = ports[number - 1];
-    if (port->m_role != rkSwitchPort::ROLE_LOOP || port->m_loopPartner != pairedIndex + 1)
+    if (port->m_settings.role != SwitchPortSettings::ROLE_LOOP ||
+        port->m_settings.loopPartner != pairedIndex + 1)
         return false;
     Release(port);
     return true;
@@ -91,19 +92,19 @@ void rkSwitchPort::DrawTexts(wxGraphicsContext* gc)
     // Ports sit 45 apart: each text keeps over its own connector.
     DrawTextCentred(gc, GetRoleText(), m_font, colour, 0, kWidth, 5);
     if (ShowsVlan())
-        DrawTextCentred(gc, wxString::Format("%d", m_vlan), m_font, colour, 0, kWidth, 17);
+        DrawTextCentred(gc, wxString::Format("%d", m_settings.vlan), m_font, colour, 0, kWidth, 17);
 }
 
 wxString rkSwitchPort::GetRoleText() const
 {
-    switch (m_role)
+    switch (m_settings.role)
     {
-    case ROLE_NORMAL:
+    case SwitchPortSettings::ROLE_NORMAL:
         return "Normal";
-    case ROLE_LOOP:
-        return m_loopPartner != 0 ? wxString::Format("Loop %d", m_loopPartner)
-                                  : wxString("Trunk");
-    case ROLE_FILTER:
+    case SwitchPortSettings::ROLE_LOOP:
+        return m_settings.loopPartner != 0 ? wxString::Format("Loop %d", m_settings.loopPartner)
+                                           : wxString("Trunk");
+    case SwitchPortSettings::ROLE_FILTER:
         return "Filter";
     default:
         return wxEmptyString;
@@ -112,7 +113,8 @@ wxString rkSwitchPort::GetRoleText() const
 
 bool rkSwitchPort::ShowsVlan() const
 {
-    return m_hasVlan && (m_role == ROLE_NORMAL || m_role == ROLE_FILTER);
+    return m_hasVlan && (m_settings.role == SwitchPortSettings::ROLE_NORMAL ||
+                         m_settings.role == SwitchPortSettings::ROLE_FILTER);
 }
 
 bool rkSwitchPort::OnClick(rkCanvasControl*, wxPoint)
@@ -153,17 +155,17 @@ bool rkSwitchPort::ReadEntry(const uint8_t* message, int length, int portIndex, 
     if (!message || !EntryFits(length, portIndex, entrySize))
         return false;
     const uint8_t* entry = message + ENTRY_OFFSET + portIndex * entrySize;
-    m_role = entry[kEntryRole];
-    if (entry[kEntrySpeed] <= SPEED_SFP)
-        m_speed = entry[kEntrySpeed];
+    m_settings.role = entry[kEntryRole];
+    if (entry[kEntrySpeed] <= SwitchPortSettings::SPEED_SFP)
+        m_settings.speed = entry[kEntrySpeed];
     uint16_t value = 0;
     ReadU16Le(entry, kEntryMinSize, kEntryValue, value);
-    if (m_role == ROLE_LOOP)
-        m_loopPartner = value;
+    if (m_settings.role == SwitchPortSettings::ROLE_LOOP)
+        m_settings.loopPartner = value;
     else
     {
-        m_vlan = value;
-        m_loopPartner = 0;
+        m_settings.vlan = value;
+        m_settings.loopPartner = 0;
     }
     m_read = true;
     return true;
@@ -176,9 +178,10 @@ bool rkSwitchPort::WriteEntry(uint8_t* message, int length, int entrySize)
     m_changed = false;
     m_settling.Start();
     uint8_t* entry = message + ENTRY_OFFSET + m_portIndex * entrySize;
-    entry[kEntryRole] = static_cast<uint8_t>(m_role);
-    entry[kEntrySpeed] = static_cast<uint8_t>(m_speed);
-    const int32_t value = m_role == ROLE_LOOP ? m_loopPartner : m_vlan;
+    entry[kEntryRole] = static_cast<uint8_t>(m_settings.role);
+    entry[kEntrySpeed] = static_cast<uint8_t>(m_settings.speed);
+    const int32_t value =
+        m_settings.role == SwitchPortSettings::ROLE_LOOP ? m_settings.loopPartner : m_settings.vlan;
     WriteU16Le(entry, kEntryValue, static_cast<uint16_t>(value));
     return true;
 }
@@ -190,24 +193,25 @@ void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
     if (ownIndex < 0 || ownIndex >= count)
         return;
     rkSwitchPort* own = ports[ownIndex];
-    if (own->m_role != rkSwitchPort::ROLE_LOOP || newPartnerIndex < 0)
+    if (own->m_settings.role != SwitchPortSettings::ROLE_LOOP || newPartnerIndex < 0)
     {
         if (ReleaseIfLoopedTo(ports, oldPartner, count, ownIndex))
             std::printf("Set Old Partner to Normal\n");
-        if (own->m_role != rkSwitchPort::ROLE_LOOP)
-            own->m_loopPartner = 0;
+        if (own->m_settings.role != SwitchPortSettings::ROLE_LOOP)
+            own->m_settings.loopPartner = 0;
         return;
     }
     // A port is never its own partner.
     if (newPartnerIndex >= count || newPartnerIndex == ownIndex)
         return;
     rkSwitchPort* partner = ports[newPartnerIndex];
-    if (partner->m_role == rkSwitchPort::ROLE_LOOP && partner->m_loopPartner != 0)
+    if (partner->m_settings.role == SwitchPortSettings::ROLE_LOOP &&
+        partner->m_settings.loopPartner != 0)
     {
         std::printf("Set Old Partner From Partner to Normal\n");
         // A partner already looped back here stays paired: the last step pairs it again.
-        if (partner->m_loopPartner - 1 != ownIndex)
-            ReleaseIfLoopedTo(ports, partner->m_loopPartner, count, newPartnerIndex);
+        if (partner->m_settings.loopPartner - 1 != ownIndex)
+            ReleaseIfLoopedTo(ports, partner->m_settings.loopPartner, count, newPartnerIndex);
     }
     if (oldPartner != 0 && oldPartner <= count)
     {
@@ -215,7 +219,7 @@ void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
         ReleaseIfLoopedTo(ports, oldPartner, count, ownIndex);
     }
     std::printf("Set new Partner to Loop\n");
-    partner->m_role = rkSwitchPort::ROLE_LOOP;
-    partner->m_loopPartner = ownIndex + 1;
+    partner->m_settings.role = SwitchPortSettings::ROLE_LOOP;
+    partner->m_settings.loopPartner = ownIndex + 1;
     partner->m_changed = true;
 }

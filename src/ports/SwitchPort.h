@@ -4,6 +4,7 @@
 
 #include "common/Controls/CanvasControl.h"
 #include "common/SentSettling.h"
+#include "settings/DeviceSettings.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,22 +14,6 @@ class rkBaseNode;
 class rkSwitchPort : public rkCanvasControl
 {
 public:
-    enum SwitchPortRole
-    {
-        ROLE_DISABLED = 0,
-        ROLE_NORMAL = 1,
-        ROLE_LOOP = 2,    // trunk, or looped to m_loopPartner
-        ROLE_FILTER = 3,  // reported by the device only
-    };
-
-    enum SwitchPortSpeed
-    {
-        SPEED_AUTO = 0,
-        SPEED_10 = 1,
-        SPEED_100 = 2,
-        SPEED_SFP = 3,
-    };
-
     enum Connector
     {
         CONNECTOR_RJ45 = 0,
@@ -69,10 +54,7 @@ public:
     SentSettling m_settling;
     bool m_read = false;  // the switch has reported this port's entry
     wxString m_portText;
-    int32_t m_role = ROLE_NORMAL;
-    int32_t m_vlan = 1;
-    int32_t m_loopPartner = 0;  // 1-based partner number, 0 none; meaningful in ROLE_LOOP
-    int32_t m_speed = SPEED_AUTO;
+    SwitchPortSettings m_settings;  // as read, or as the user changed them
     bool m_hasComboCage = false;
     bool m_hasVlan = true;
     bool m_hasSpeedSetting = true;
@@ -87,7 +69,7 @@ private:
 };
 
 // Keeps loop partners consistent after port ownIndex got a new role or partner.
-// newPartnerIndex is the port's m_loopPartner - 1; oldPartner the number it had before.
+// newPartnerIndex is the port's loop partner - 1; oldPartner the number it had before.
 // A port is released only while it is still looped to the port it was paired with. A port
 // that is not Trunk/Loop frees its old partner and keeps no partner itself.
 void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,

@@ -58,8 +58,10 @@ rkSwitchPortDialog::rkSwitchPortDialog(rkCanvasControl* parent, rkSwitchPort* po
     : rkCanvasControl(parent, wxPoint(0, 0), wxSize(0, 0), wxEmptyString), m_port(port),
       m_font(ControlFont()),
       // A partner left over from an earlier loop is no pairing to undo.
-      m_oldPartner(port->m_role == rkSwitchPort::ROLE_LOOP ? port->m_loopPartner : 0),
-      m_openedVlan(port->m_vlan)
+      m_oldPartner(port->m_settings.role == SwitchPortSettings::ROLE_LOOP
+                       ? port->m_settings.loopPartner
+                       : 0),
+      m_openedVlan(port->m_settings.vlan)
 {
     CreateSegments();
     SetSize(wxSize(Scaled(40) + m_roleControl->m_size.x, Scaled(DialogHeight)));
@@ -72,11 +74,13 @@ void rkSwitchPortDialog::CreateSegments()
 {
     if (m_port->m_hasSpeedSetting)
     {
-        m_speedControl = Adopt(new rkCanvasSegementedControl(
-            this, SpeedItems(*m_port), m_port->m_speed, ScaledPoint(20, 30), ScaledSize(40, 20)));
+        m_speedControl =
+            Adopt(new rkCanvasSegementedControl(this, SpeedItems(*m_port), m_port->m_settings.speed,
+                                                ScaledPoint(20, 30), ScaledSize(40, 20)));
     }
-    m_roleControl = Adopt(new rkCanvasSegementedControl(
-        this, RoleItems(*m_port), m_port->m_role, ScaledPoint(20, 60), ScaledSize(40, 20)));
+    m_roleControl =
+        Adopt(new rkCanvasSegementedControl(this, RoleItems(*m_port), m_port->m_settings.role,
+                                            ScaledPoint(20, 60), ScaledSize(40, 20)));
     // Both rows as wide as the role row needs, and never narrower than the minimum.
     m_roleControl->SetBaseSize(ScaledSize(MinSegmentsWidth, 20));
     m_roleControl->SetBaseSize(m_roleControl->LayoutSegments());
@@ -101,9 +105,9 @@ void rkSwitchPortDialog::CreateFields()
     AddChild(m_partnerText);
     if (!m_port->m_hasVlan)
         return;
-    m_vlanText = new rkCanvasTextControl(this, wxString::Format("%d", m_port->m_vlan),
-                                         wxPoint(x, Scaled(120)),
-                                         ScaledSize(FieldWidth, FieldHeight));
+    m_vlanText =
+        new rkCanvasTextControl(this, wxString::Format("%d", m_port->m_settings.vlan),
+                                wxPoint(x, Scaled(120)), ScaledSize(FieldWidth, FieldHeight));
     m_vlanText->m_disabledColour = DisabledFieldColour();
     AddChild(m_vlanText);
 }
@@ -148,14 +152,14 @@ bool rkSwitchPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
     }
     if (sender == m_roleControl)
     {
-        m_port->m_role = m_roleControl->m_selection;
+        m_port->m_settings.role = m_roleControl->m_selection;
         UpdateFieldStates();
         Refresh();
         return true;
     }
     if (m_speedControl && sender == m_speedControl)
     {
-        m_port->m_speed = m_speedControl->m_selection;
+        m_port->m_settings.speed = m_speedControl->m_selection;
         Refresh();
         return true;
     }
@@ -173,14 +177,14 @@ void rkSwitchPortDialog::Confirm()
 {
     // A looped port's entry carries its partner, not its VLAN: a VLAN typed before
     // Trunk/Loop was chosen is dropped, or a later release to Normal would send it.
-    if (m_port->m_role == rkSwitchPort::ROLE_LOOP)
-        m_port->m_vlan = m_openedVlan;
-    if (m_port->m_vlan == 0)
-        m_port->m_vlan = 1;
-    if (m_port->m_loopPartner == m_port->m_portIndex + 1)
-        m_port->m_loopPartner = 0;
+    if (m_port->m_settings.role == SwitchPortSettings::ROLE_LOOP)
+        m_port->m_settings.vlan = m_openedVlan;
+    if (m_port->m_settings.vlan == 0)
+        m_port->m_settings.vlan = 1;
+    if (m_port->m_settings.loopPartner == m_port->m_portIndex + 1)
+        m_port->m_settings.loopPartner = 0;
     rkBaseNode* node = GetNode();
-    SetLoopPartner(m_port->m_portIndex, m_port->m_loopPartner - 1, m_oldPartner,
+    SetLoopPartner(m_port->m_portIndex, m_port->m_settings.loopPartner - 1, m_oldPartner,
                    node->m_switchPorts, node->m_switchPortCount);
     m_port->MarkChanged();
     // Closed last: after this the port may go at any time and is not touched again.
@@ -207,15 +211,15 @@ int rkSwitchPortDialog::FilterChar(int keyCode)
 void rkSwitchPortDialog::UpdateFieldStates()
 {
     const rkCanvasControl* focus = GetRoot()->m_focus;
-    if (m_port->m_role == rkSwitchPort::ROLE_LOOP)
+    if (m_port->m_settings.role == SwitchPortSettings::ROLE_LOOP)
     {
         m_partnerText->SetEnabled(true);
         if (m_vlanText && focus == m_vlanText)
             SetFocusTo(m_partnerText);
         if (m_vlanText)
             m_vlanText->SetEnabled(false);
-        if (m_port->m_loopPartner != 0)
-            ShowNumber(m_partnerText, m_port->m_loopPartner);
+        if (m_port->m_settings.loopPartner != 0)
+            ShowNumber(m_partnerText, m_port->m_settings.loopPartner);
         return;
     }
     if (m_vlanText)
@@ -233,23 +237,23 @@ void rkSwitchPortDialog::EnterVlanKey(int keyCode)
     if (m_firstKey)
     {
         m_firstKey = false;
-        m_port->m_vlan = 0;
+        m_port->m_settings.vlan = 0;
         m_vlanText->m_text.clear();
     }
     if (keyCode == EraseKey)
     {
-        const int vlan = m_port->m_vlan;
-        m_port->m_vlan = vlan >= -9 && vlan <= 9 ? 1 : vlan / 10;
-        ShowNumber(m_vlanText, m_port->m_vlan);
+        const int vlan = m_port->m_settings.vlan;
+        m_port->m_settings.vlan = vlan >= -9 && vlan <= 9 ? 1 : vlan / 10;
+        ShowNumber(m_vlanText, m_port->m_settings.vlan);
     }
     else if (IsDigit(keyCode))
     {
         const int digit = keyCode - '0';
-        int vlan = m_port->m_vlan * 10 + digit;
+        int vlan = m_port->m_settings.vlan * 10 + digit;
         if (vlan > MaxVlan)
             vlan = digit;
-        m_port->m_vlan = vlan == 0 ? 1 : vlan;
-        ShowNumber(m_vlanText, m_port->m_vlan);
+        m_port->m_settings.vlan = vlan == 0 ? 1 : vlan;
+        ShowNumber(m_vlanText, m_port->m_settings.vlan);
     }
 }
 
@@ -258,7 +262,7 @@ void rkSwitchPortDialog::EnterPartnerKey(int keyCode)
     if (keyCode == EraseKey || m_firstKey)
     {
         m_firstKey = false;
-        m_port->m_loopPartner = 0;
+        m_port->m_settings.loopPartner = 0;
         m_partnerText->m_text.clear();
         Refresh();
         return;
@@ -266,21 +270,21 @@ void rkSwitchPortDialog::EnterPartnerKey(int keyCode)
     if (!IsDigit(keyCode))
         return;
     const int digit = keyCode - '0';
-    if (digit == 0 && m_port->m_loopPartner == 0)
+    if (digit == 0 && m_port->m_settings.loopPartner == 0)
         return;
     const int count = GetNode()->m_switchPortCount;
-    int partner = m_port->m_loopPartner * 10 + digit;
+    int partner = m_port->m_settings.loopPartner * 10 + digit;
     if (partner > count)
         partner = digit;  // the entry starts over with this digit
     if (partner > count)
     {
         // Not even the digit alone names a port of this switch.
-        m_port->m_loopPartner = 0;
+        m_port->m_settings.loopPartner = 0;
         m_partnerText->m_text.clear();
         Refresh();
         return;
     }
-    m_port->m_loopPartner = partner;
+    m_port->m_settings.loopPartner = partner;
     ShowNumber(m_partnerText, partner);
 }
 

@@ -170,10 +170,10 @@ TEST_F(Node, PortBaseOneAsksFromPortOneAndAdvancesOnThePortNumber)
     EXPECT_EQ(sockets.tarnet.sent[0].bytes[8], 1);
     Receive(PortStatus(1, 1, 0x0305, 7));
     EXPECT_EQ(node->m_queryIndex, 1);
-    EXPECT_EQ(node->m_dmxPorts[0]->m_direction, rkDMXPort::DIRECTION_INPUT);
-    EXPECT_EQ(node->m_dmxPorts[0]->m_protocol, rkDMXPort::PROTOCOL_SACN);
-    EXPECT_EQ(node->m_dmxPorts[0]->m_universe, 5);
-    EXPECT_EQ(node->m_dmxPorts[0]->m_options, 7u);
+    EXPECT_EQ(node->m_dmxPorts[0]->m_settings.direction, DmxPortSettings::DIRECTION_INPUT);
+    EXPECT_EQ(node->m_dmxPorts[0]->m_settings.protocol, DmxPortSettings::PROTOCOL_SACN);
+    EXPECT_EQ(node->m_dmxPorts[0]->m_settings.universe, 5);
+    EXPECT_EQ(node->m_dmxPorts[0]->m_settings.options, 7u);
 }
 
 TEST_F(Node, LateReplyForTheLastPortLeavesTheArtNetStepSilent)
@@ -233,11 +233,11 @@ TEST_F(Node, NodeStatusAppliesLockDisplayTextAndShowsAHiddenNode)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(int(c.lockByte));
-        node->m_locked = c.lockedBefore;
+        node->m_settings.locked = c.lockedBefore;
         node->m_hidden = true;
         Receive(NodeStatus(c.lockByte, 5, "Running"));
-        EXPECT_EQ(node->m_locked, c.lockedAfter);
-        EXPECT_EQ(node->m_displayMode, 5);
+        EXPECT_EQ(node->m_settings.locked, c.lockedAfter);
+        EXPECT_EQ(node->m_settings.displayMode, 5);
         EXPECT_EQ(node->m_statusText, "Running");
         EXPECT_EQ(node->m_extraSetting1, 0xA1u);
         EXPECT_EQ(node->m_extraSetting2, 0xB2u);
@@ -266,14 +266,14 @@ TEST_F(Node, NodeStatusTellsTheNameAsReadUnlessTheUserHoldsOne)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        node->m_deviceName = "FOH Robin";
+        node->m_settings.name = "FOH Robin";
         node->m_deviceNameBytes = "FOH Robin";
         node->m_summary->m_changed = c.held != nullptr;
         if (c.held)
-            node->m_deviceName = c.held;
+            node->m_settings.name = c.held;
         node->m_queryStep = c.asked ? QUERY_STATUS : QUERY_IDLE;
         Receive(NodeStatus(1, 5, "", c.reported));
-        EXPECT_EQ(node->m_deviceName, WireTextOf(c.sent));
+        EXPECT_EQ(node->m_settings.name, WireTextOf(c.sent).utf8_string());
         sockets.Clear();
         node->SendNodeSettings();
         ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
@@ -293,32 +293,32 @@ TEST_F(Node, PortStatusByDirection)
 {
     rkDMXPort* port = node->m_dmxPorts[1];
     Receive(PortStatus(1, 2, 0x0100, 0x11223344));  // output, ShowNet 1
-    EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_OUTPUT);
-    EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_SHOWNET);
-    EXPECT_EQ(port->m_universe, 1);
-    EXPECT_EQ(port->m_options, 0x11223344u);
+    EXPECT_EQ(port->m_settings.direction, DmxPortSettings::DIRECTION_OUTPUT);
+    EXPECT_EQ(port->m_settings.protocol, DmxPortSettings::PROTOCOL_SHOWNET);
+    EXPECT_EQ(port->m_settings.universe, 1);
+    EXPECT_EQ(port->m_settings.options, 0x11223344u);
 
     Bytes odd = PortStatus(1, 3, 0x0205, 0);  // unknown direction changes nothing
     Receive(odd);
-    EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_OUTPUT);
-    EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_SHOWNET);
+    EXPECT_EQ(port->m_settings.direction, DmxPortSettings::DIRECTION_OUTPUT);
+    EXPECT_EQ(port->m_settings.protocol, DmxPortSettings::PROTOCOL_SHOWNET);
 
     Bytes directionOnly = PortStatus(1, 0, 0x0205, 0);
     directionOnly.resize(10);  // disabled, with nothing else told: protocol and universe stay
     Receive(directionOnly);
-    EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_DISABLED);
-    EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_SHOWNET);
-    EXPECT_EQ(port->m_universe, 1);
+    EXPECT_EQ(port->m_settings.direction, DmxPortSettings::DIRECTION_DISABLED);
+    EXPECT_EQ(port->m_settings.protocol, DmxPortSettings::PROTOCOL_SHOWNET);
+    EXPECT_EQ(port->m_settings.universe, 1);
 
     Receive(PortStatus(1, 0, 0x0205, 0x55667788));  // disabled, Art-Net 5 kept on the device
-    EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_DISABLED);
-    EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_ARTNET);
-    EXPECT_EQ(port->m_universe, 5);
-    EXPECT_EQ(port->m_options, 0x55667788u);
+    EXPECT_EQ(port->m_settings.direction, DmxPortSettings::DIRECTION_DISABLED);
+    EXPECT_EQ(port->m_settings.protocol, DmxPortSettings::PROTOCOL_ARTNET);
+    EXPECT_EQ(port->m_settings.universe, 5);
+    EXPECT_EQ(port->m_settings.options, 0x55667788u);
 
     Receive(PortStatus(9, 1, 0x0205, 0));  // a port the node does not have
     for (rkDMXPort* each : node->m_dmxPorts)
-        EXPECT_NE(each->m_direction, rkDMXPort::DIRECTION_INPUT);
+        EXPECT_NE(each->m_settings.direction, DmxPortSettings::DIRECTION_INPUT);
 }
 
 TEST_F(Node, TruncatedRepliesChangeNothingAndDoNotAdvance)
@@ -345,17 +345,17 @@ TEST_F(Node, TruncatedRepliesChangeNothingAndDoNotAdvance)
             // Copied into an exact-size buffer, so the sanitizer sees any over-read.
             std::unique_ptr<uint8_t[]> prefix(new uint8_t[length + 1]);
             std::copy(c.message.begin(), c.message.begin() + length, prefix.get());
-            node->m_locked = false;
-            node->m_displayMode = 0;
-            node->m_dmxPorts[0]->m_direction = rkDMXPort::DIRECTION_OUTPUT;
-            node->m_dmxPorts[0]->m_options = 0;
+            node->m_settings.locked = false;
+            node->m_settings.displayMode = 0;
+            node->m_dmxPorts[0]->m_settings.direction = DmxPortSettings::DIRECTION_OUTPUT;
+            node->m_dmxPorts[0]->m_settings.options = 0;
             node->m_queryStep = c.step;
             node->m_queryIndex = 0;
             node->OnTarnetMessage(prefix.get(), static_cast<int>(length));
-            EXPECT_FALSE(node->m_locked);
-            EXPECT_EQ(node->m_displayMode, 0);
-            EXPECT_EQ(node->m_dmxPorts[0]->m_direction, rkDMXPort::DIRECTION_OUTPUT);
-            EXPECT_EQ(node->m_dmxPorts[0]->m_options, 0u);
+            EXPECT_FALSE(node->m_settings.locked);
+            EXPECT_EQ(node->m_settings.displayMode, 0);
+            EXPECT_EQ(node->m_dmxPorts[0]->m_settings.direction, DmxPortSettings::DIRECTION_OUTPUT);
+            EXPECT_EQ(node->m_dmxPorts[0]->m_settings.options, 0u);
             EXPECT_EQ(node->m_queryStep, c.step);
             EXPECT_EQ(node->m_queryIndex, 0);
         }
@@ -392,18 +392,18 @@ TEST_F(Node, SendPortSettingsInEachForm)
     Bytes disabled = output;
     disabled[9] = 0x00;
     disabled[10] = 0x00;
-    const Case cases[] = {{"input", rkDMXPort::DIRECTION_INPUT, input},
-                          {"output", rkDMXPort::DIRECTION_OUTPUT, output},
-                          {"disabled", rkDMXPort::DIRECTION_DISABLED, disabled}};
+    const Case cases[] = {{"input", DmxPortSettings::DIRECTION_INPUT, input},
+                          {"output", DmxPortSettings::DIRECTION_OUTPUT, output},
+                          {"disabled", DmxPortSettings::DIRECTION_DISABLED, disabled}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         sockets.Clear();
         rkDMXPort* port = node->m_dmxPorts[2];
-        port->m_direction = c.direction;
-        port->m_protocol = rkDMXPort::PROTOCOL_ARTNET;
-        port->m_universe = 0x1F;
-        port->m_options = 0xCAFEBABE;
+        port->m_settings.direction = c.direction;
+        port->m_settings.protocol = DmxPortSettings::PROTOCOL_ARTNET;
+        port->m_settings.universe = 0x1F;
+        port->m_settings.options = 0xCAFEBABE;
         port->m_changed = true;
         port->m_read = true;
         node->SendPortSettings(port);
@@ -416,9 +416,9 @@ TEST_F(Node, SendPortSettingsInEachForm)
 
 TEST_F(Node, SendNodeSettingsCutsTheNameTo17Bytes)
 {
-    node->m_deviceName = wxString::FromUTF8("Bühne links 1234567");  // ü is two bytes
-    node->m_locked = true;
-    node->m_displayMode = 5;
+    node->m_settings.name = "Bühne links 1234567";  // ü is two bytes
+    node->m_settings.locked = true;
+    node->m_settings.displayMode = 5;
     node->m_extraSetting1 = 0x12;
     node->m_extraSetting2 = 0x34;
     node->m_summary->m_changed = true;
@@ -472,7 +472,7 @@ TEST_F(Node, SendAllSettingsSendsWhatWasReadInOrderButNotForAModule)
 
 TEST_F(Node, NothingUnreadIsSentEvenWhenAsked)
 {
-    node->m_locked = false;  // defaults, not the device's values
+    node->m_settings.locked = false;  // defaults, not the device's values
     sockets.update.m_broadcastTexts = Strings({"10.77.0.255"});
     node->SendNodeSettings();
     node->SendPortSettings(node->m_dmxPorts[0]);
@@ -529,17 +529,17 @@ TEST_F(Node, StatusRepliesKeepTheUsersHeldChanges)
     Receive(NodeStatus(2, 5, "ok"));
     Receive(PortStatus(0, 2, 0x0201, 0));
     rkDMXPort* port = node->m_dmxPorts[0];
-    port->m_protocol = rkDMXPort::PROTOCOL_SACN;
-    port->m_universe = 42;
+    port->m_settings.protocol = DmxPortSettings::PROTOCOL_SACN;
+    port->m_settings.universe = 42;
     port->m_changed = true;
-    node->m_locked = false;
+    node->m_settings.locked = false;
     node->m_summary->m_changed = true;
     Receive(NodeStatus(2, 1, "re-read"));
     Receive(PortStatus(0, 2, 0x0201, 0));
-    EXPECT_EQ(port->m_protocol, rkDMXPort::PROTOCOL_SACN);
-    EXPECT_EQ(port->m_universe, 42);
-    EXPECT_FALSE(node->m_locked);
-    EXPECT_EQ(node->m_displayMode, 5);
+    EXPECT_EQ(port->m_settings.protocol, DmxPortSettings::PROTOCOL_SACN);
+    EXPECT_EQ(port->m_settings.universe, 42);
+    EXPECT_FALSE(node->m_settings.locked);
+    EXPECT_EQ(node->m_settings.displayMode, 5);
     EXPECT_EQ(node->m_statusText, "re-read");
 }
 

@@ -163,8 +163,8 @@ TEST_F(ControlPanelLab, HeldChangesAreRedUntilUpdateSendsEachChangedDeviceEveryt
     user.Click(rack, dialog->m_lockSwitch);
     user.Click(rack, dialog->m_okButton);
     ASSERT_EQ(rack->m_root->m_dialog, nullptr);
-    port->m_protocol = rkDMXPort::PROTOCOL_SACN;
-    port->m_universe = 7;
+    port->m_settings.protocol = DmxPortSettings::PROTOCOL_SACN;
+    port->m_settings.universe = 7;
     port->MarkChanged();
     PointerAway();
 

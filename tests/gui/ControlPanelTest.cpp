@@ -277,7 +277,9 @@ TEST_F(RecordingStrip, LogoOpensTheMakersWebSite)
 TEST_F(RecordingStrip, OneButtonOpensANativeMenuOfTheRackCommandsUnderIt)
 {
     user.Click(panel, panel->m_commandsButton);
-    EXPECT_EQ(panel->m_menu, (std::vector<wxString>{wxString::FromUTF8("Universes\u2026"),
+    EXPECT_EQ(panel->m_menu, (std::vector<wxString>{wxString::FromUTF8("Save rack\u2026"),
+                                                    wxString::FromUTF8("Compare\u2026"),
+                                                    wxString::FromUTF8("Universes\u2026"),
                                                     wxString::FromUTF8("Report\u2026"),
                                                     wxString::FromUTF8("Add devices\u2026")}));
     const rkCanvasButton* button = panel->m_commandsButton;

@@ -21,10 +21,10 @@
 
 namespace
 {
-constexpr int NONE = rkDMXPort::PROTOCOL_NONE;
-constexpr int ARTNET = rkDMXPort::PROTOCOL_ARTNET;
-constexpr int SACN = rkDMXPort::PROTOCOL_SACN;
-constexpr int SHOWNET = rkDMXPort::PROTOCOL_SHOWNET;
+constexpr int NONE = DmxPortSettings::PROTOCOL_NONE;
+constexpr int ARTNET = DmxPortSettings::PROTOCOL_ARTNET;
+constexpr int SACN = DmxPortSettings::PROTOCOL_SACN;
+constexpr int SHOWNET = DmxPortSettings::PROTOCOL_SHOWNET;
 constexpr int DELETE_KEY = 127;
 
 // Where a control sits in the coordinates of the dialog's parent (the root).
@@ -65,9 +65,9 @@ protected:
     rkDMXPortDialog* OpenWith(int protocol, int universe, int direction = 2)
     {
         rkDMXPort* port = m_robin->m_dmxPorts[0];
-        port->m_protocol = protocol;
-        port->m_universe = universe;
-        port->m_direction = direction;
+        port->m_settings.protocol = protocol;
+        port->m_settings.universe = universe;
+        port->m_settings.direction = direction;
         return Open(port);
     }
 
@@ -242,8 +242,8 @@ TEST_F(DMXPortDialogTest, KeypadEntries)
         ASSERT_NE(dialog, nullptr);
         PressKeys(dialog, c.keys);
         EXPECT_EQ(dialog->m_universeText->m_text, c.text);
-        EXPECT_EQ(m_robin->m_dmxPorts[0]->m_universe, c.entered);
-        EXPECT_EQ(m_robin->m_dmxPorts[0]->m_protocol, c.protocol);
+        EXPECT_EQ(m_robin->m_dmxPorts[0]->m_settings.universe, c.entered);
+        EXPECT_EQ(m_robin->m_dmxPorts[0]->m_settings.protocol, c.protocol);
     }
 }
 
@@ -276,7 +276,7 @@ TEST_F(DMXPortDialogTest, TypedKeysExtendTheShownNumber)
         ASSERT_NE(dialog, nullptr);
         Type(dialog, c.keys);
         EXPECT_EQ(dialog->m_universeText->m_text, c.text);
-        EXPECT_EQ(m_robin->m_dmxPorts[0]->m_universe, c.entered);
+        EXPECT_EQ(m_robin->m_dmxPorts[0]->m_settings.universe, c.entered);
     }
 }
 
@@ -287,7 +287,7 @@ TEST_F(DMXPortDialogTest, KeysReachTheUniverseOnlyThroughTheFocusedField)
     m_root.OnChar('1');
     EXPECT_EQ(dialog->FilterChar('1'), -1);
     EXPECT_EQ(dialog->m_universeText->m_text, "7");
-    EXPECT_EQ(m_robin->m_dmxPorts[0]->m_universe, 7);
+    EXPECT_EQ(m_robin->m_dmxPorts[0]->m_settings.universe, 7);
 
     Press(dialog->m_universeText);
     EXPECT_EQ(dialog->FilterChar('1'), 0);
@@ -325,8 +325,8 @@ TEST_F(DMXPortDialogTest, ProtocolChoiceBringsTheUniverseIntoRange)
         rkDMXPortDialog* dialog = OpenWith(c.protocol, c.universe);
         ASSERT_NE(dialog, nullptr);
         PressSegment(dialog->m_protocolControl, c.chosen);
-        EXPECT_EQ(m_robin->m_dmxPorts[0]->m_protocol, c.chosen);
-        EXPECT_EQ(m_robin->m_dmxPorts[0]->m_universe, c.inRange);
+        EXPECT_EQ(m_robin->m_dmxPorts[0]->m_settings.protocol, c.chosen);
+        EXPECT_EQ(m_robin->m_dmxPorts[0]->m_settings.universe, c.inRange);
         EXPECT_EQ(dialog->m_universeText->m_text, c.text);
     }
 }
@@ -381,13 +381,13 @@ TEST_F(DMXPortDialogTest, ShowNetEntryStaysWithinOneTo127AndAValidUniverseIsKept
 TEST_F(DMXPortDialogTest, DirectionSegmentsWriteThePort)
 {
     rkDMXPort* port = m_robin->m_dmxPorts[0];
-    rkDMXPortDialog* dialog = OpenWith(ARTNET, 1, rkDMXPort::DIRECTION_DISABLED);
+    rkDMXPortDialog* dialog = OpenWith(ARTNET, 1, DmxPortSettings::DIRECTION_DISABLED);
     ASSERT_NE(dialog, nullptr);
     for (int direction : {2, 1, 0})
     {
         SCOPED_TRACE(direction);
         PressSegment(dialog->m_directionControl, direction);
-        EXPECT_EQ(port->m_direction, direction);
+        EXPECT_EQ(port->m_settings.direction, direction);
     }
     EXPECT_FALSE(port->m_changed) << "only OK marks the port";
 }
@@ -395,7 +395,7 @@ TEST_F(DMXPortDialogTest, DirectionSegmentsWriteThePort)
 TEST_F(DMXPortDialogTest, InputOnlyPortOffersNoOutput)
 {
     rkDMXPort* port = m_robin->m_dmxPorts[0];
-    rkDMXPortDialog* normal = OpenWith(SACN, 1, rkDMXPort::DIRECTION_INPUT);
+    rkDMXPortDialog* normal = OpenWith(SACN, 1, DmxPortSettings::DIRECTION_INPUT);
     ASSERT_NE(normal, nullptr);
     const wxSize normalSize = normal->m_size;
 
@@ -408,16 +408,16 @@ TEST_F(DMXPortDialogTest, InputOnlyPortOffersNoOutput)
 
     // Where Output would be, the last segment offered answers.
     PressSegment(direction, 2);
-    EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_INPUT);
+    EXPECT_EQ(port->m_settings.direction, DmxPortSettings::DIRECTION_INPUT);
     PressSegment(direction, 0);
-    EXPECT_EQ(port->m_direction, rkDMXPort::DIRECTION_DISABLED);
+    EXPECT_EQ(port->m_settings.direction, DmxPortSettings::DIRECTION_DISABLED);
 }
 
 TEST_F(DMXPortDialogTest, OkSendsThePortAndClosesTheDialog)
 {
     g_autoSend = true;
     rkDMXPort* port = m_robin->m_dmxPorts[1];
-    port->m_options = 0x01020304;
+    port->m_settings.options = 0x01020304;
     rkDMXPortDialog* dialog = Open(port);
     ASSERT_NE(dialog, nullptr);
     PressSegment(dialog->m_directionControl, 1);
@@ -454,7 +454,7 @@ TEST_F(DMXPortDialogTest, OkSendsThePortAndClosesTheDialog)
 TEST_F(DMXPortDialogTest, OkHoldsTheChangeWhileAutoSendIsOff)
 {
     g_autoSend = false;
-    rkDMXPortDialog* dialog = OpenWith(ARTNET, 1, rkDMXPort::DIRECTION_DISABLED);
+    rkDMXPortDialog* dialog = OpenWith(ARTNET, 1, DmxPortSettings::DIRECTION_DISABLED);
     ASSERT_NE(dialog, nullptr);
     PressSegment(dialog->m_directionControl, 2);
     Press(dialog->m_okButton);

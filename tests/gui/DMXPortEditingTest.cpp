@@ -88,12 +88,12 @@ protected:
         // Until the send has settled, a status shows the port as the user left it.
         if (!RunLoopUntil([&] { return !port->m_settling.Settling(); }, 5000))
             return false;
-        port->m_direction = rkDMXPort::DIRECTION_DISABLED;
+        port->m_settings.direction = DmxPortSettings::DIRECTION_DISABLED;
         port->SetFromUniverseCode(0);
         Robin()->StartQuery();
         return RunLoopUntil(
             [&] {
-                return ReadBack() && port->m_direction == direction &&
+                return ReadBack() && port->m_settings.direction == direction &&
                        port->GetUniverseText() == universe;
             },
             5000);
@@ -160,8 +160,8 @@ TEST_F(DMXPortEditing, OutputOnSacnTypedOnTheKeypadReachesTheDevice)
     expected.insert(expected.end(), {0, 0, 0, 0});      // options: none reported when off
     EXPECT_BYTES(sets[0].bytes, expected);
 
-    EXPECT_TRUE(ReadBackShows(port, rkDMXPort::DIRECTION_OUTPUT, "S 123"))
-        << "read back as " << port->m_direction << " " << port->GetUniverseText();
+    EXPECT_TRUE(ReadBackShows(port, DmxPortSettings::DIRECTION_OUTPUT, "S 123"))
+        << "read back as " << port->m_settings.direction << " " << port->GetUniverseText();
 }
 
 TEST_F(DMXPortEditing, InputOnSacnTypedOnTheKeyboardReachesTheDevice)
@@ -199,8 +199,8 @@ TEST_F(DMXPortEditing, InputOnSacnTypedOnTheKeyboardReachesTheDevice)
                         0x00, 0x00, 0x00,              // unused
                         0x0A, 0x0B, 0x0C, 0x0D}));     // options as the device reported them
 
-    EXPECT_TRUE(ReadBackShows(port, rkDMXPort::DIRECTION_INPUT, "S 123"))
-        << "read back as " << port->m_direction << " " << port->GetUniverseText();
+    EXPECT_TRUE(ReadBackShows(port, DmxPortSettings::DIRECTION_INPUT, "S 123"))
+        << "read back as " << port->m_settings.direction << " " << port->GetUniverseText();
 }
 
 TEST_F(DMXPortEditing, ADisabledPortSwitchedOnSendsTheUniverseTheDeviceKeptForIt)

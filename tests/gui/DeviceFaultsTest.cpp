@@ -99,7 +99,7 @@ TEST_F(DeviceFaults, AnotherModelAnsweringForAnIdentityIsANewDeviceReadOnItsOwn)
     ASSERT_NE(dynamic_cast<rkHeron*>(nodes[1]), nullptr);
     rkBaseNode* heron = nodes[1];
     EXPECT_EQ(heron->m_linkState, LINK_ALIVE);
-    EXPECT_EQ(heron->m_deviceName, "Stage Heron");
+    EXPECT_EQ(heron->m_settings.name, "Stage Heron");
     EXPECT_EQ(heron->m_statusText, "Busy");
     for (rkDMXPort* port : heron->m_dmxPorts)
         EXPECT_TRUE(port->m_read) << port->m_portIndex;
@@ -107,7 +107,7 @@ TEST_F(DeviceFaults, AnotherModelAnsweringForAnIdentityIsANewDeviceReadOnItsOwn)
     EXPECT_EQ(AskedPorts(*sim, "10.77.0.12"), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     // The device that left keeps its name, under the lost veil. (Until it turned lost it
     // was first at the address, so it may show the newcomer's status text.)
-    EXPECT_EQ(robin->m_deviceName, "FOH Robin");
+    EXPECT_EQ(robin->m_settings.name, "FOH Robin");
     EXPECT_TRUE(Shows(robin, LOST_TEXT));
     EXPECT_FALSE(Shows(heron, LOST_TEXT));
     EXPECT_TRUE(RunLoopUntil([&] { return StatusLine() == "2 Items Detected"; }, 2000));
@@ -143,8 +143,8 @@ TEST_F(DeviceFaults, ASwitchThatReportsMorePortsIsRedrawnWithThemAllRead)
         10000));
     EXPECT_EQ(condor->m_switchPorts.size(), 18u);
     EXPECT_EQ(condor->m_productName, "LinkRay Condor L");
-    EXPECT_EQ(condor->m_switchPorts[16]->m_role, rkSwitchPort::ROLE_NORMAL);
-    EXPECT_EQ(condor->m_switchPorts[16]->m_vlan, 40);
+    EXPECT_EQ(condor->m_switchPorts[16]->m_settings.role, SwitchPortSettings::ROLE_NORMAL);
+    EXPECT_EQ(condor->m_switchPorts[16]->m_settings.vlan, 40);
     EXPECT_EQ(condor->m_linkState, LINK_ALIVE);
     EXPECT_EQ(Nodes().size(), 1u);
 }
@@ -171,7 +171,7 @@ TEST_F(DeviceFaults, AModuleTableThatChangesVeilsTheRemovedModuleAndReadsTheNewO
     EXPECT_FALSE(Shows(added, LOST_TEXT));
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(added->m_dmxPorts[i]->m_read) << i;
-    EXPECT_EQ(added->m_dmxPorts[2]->m_direction, rkDMXPort::DIRECTION_INPUT);
+    EXPECT_EQ(added->m_dmxPorts[2]->m_settings.direction, DmxPortSettings::DIRECTION_INPUT);
     EXPECT_EQ(added->m_dmxPorts[2]->GetUniverseText(), "S 77");
     EXPECT_EQ(AskedPorts(*sim, "10.77.0.21"), (std::vector<int>{32, 33, 34}));
 }
@@ -190,8 +190,8 @@ TEST_F(DeviceFaults, TwoDevicesClaimingOneIdentityShareOneNodeAndLeaveHeldChange
     rkBaseNode* node = Nodes()[0];
     g_autoSend = false;
     rkDMXPort* port = node->m_dmxPorts[1];
-    port->m_protocol = rkDMXPort::PROTOCOL_SACN;
-    port->m_universe = 7;
+    port->m_settings.protocol = DmxPortSettings::PROTOCOL_SACN;
+    port->m_settings.universe = 7;
     port->MarkChanged();
 
     // Each answers every poll, so the one node follows whichever answered last.
@@ -443,8 +443,8 @@ TEST_F(ScriptedFaults, RepliesAfterTheDeviceWasLostKeepItLostAndTheHeldChange)
     ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(rack, 1); }, 3000));
     g_autoSend = false;
     rkDMXPort* port = node->m_dmxPorts[0];
-    port->m_protocol = rkDMXPort::PROTOCOL_SACN;
-    port->m_universe = 7;
+    port->m_settings.protocol = DmxPortSettings::PROTOCOL_SACN;
+    port->m_settings.universe = 7;
     port->MarkChanged();
 
     device.answerPolls = false;

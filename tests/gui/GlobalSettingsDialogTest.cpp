@@ -33,7 +33,7 @@ protected:
         m_root.m_viewSize = kView;
         m_root.AddChild(m_node);
         m_node->m_net.ip = kNodeAddress;
-        m_node->m_deviceName = "FOH Robin";
+        m_node->m_settings.name = "FOH Robin";
         m_node->m_statusRead = true;
         m_node->m_extraSetting1 = 0xA1;
         m_node->m_extraSetting2 = 0xB2;
@@ -192,7 +192,7 @@ TEST_F(NodeSettingsDialog, LabelsFollowTheLookAndTheReportedDisplayCode)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        m_node->m_displayMode = c.displayMode;
+        m_node->m_settings.displayMode = c.displayMode;
         rkGlobalSettingsDialog* dialog = Open(c.style);
         ASSERT_NE(dialog, nullptr);
         const wxImage image = PaintOffScreen(dialog->m_size, [&](wxGraphicsContext* gc) {
@@ -226,20 +226,20 @@ TEST_F(NodeSettingsDialog, NameTakesSeventeenBytesAndFollowsEveryKey)
     ASSERT_NE(dialog, nullptr);
     // Keys go nowhere until the field is pressed.
     Type("x");
-    EXPECT_EQ(m_node->m_deviceName, "FOH Robin");
+    EXPECT_EQ(m_node->m_settings.name, "FOH Robin");
     EXPECT_EQ(dialog->FilterChar('x'), -1);
 
     Press(dialog->m_nameText);
     ASSERT_EQ(m_root.m_focus, dialog->m_nameText);
     Type("-Stage-Left");  // 9 + 11 characters: the last three are refused
     EXPECT_EQ(dialog->m_nameText->m_text, "FOH Robin-Stage-L");
-    EXPECT_EQ(m_node->m_deviceName, "FOH Robin-Stage-L");
+    EXPECT_EQ(m_node->m_settings.name, "FOH Robin-Stage-L");
     m_root.OnChar(127);  // erasing is always allowed
-    EXPECT_EQ(m_node->m_deviceName, "FOH Robin-Stage-");
+    EXPECT_EQ(m_node->m_settings.name, "FOH Robin-Stage-");
     m_root.OnChar(0xE9);  // é takes two of the message's 17 bytes: one is left
-    EXPECT_EQ(m_node->m_deviceName, "FOH Robin-Stage-");
+    EXPECT_EQ(m_node->m_settings.name, "FOH Robin-Stage-");
     Type("RX");
-    EXPECT_EQ(m_node->m_deviceName, "FOH Robin-Stage-R");
+    EXPECT_EQ(m_node->m_settings.name, "FOH Robin-Stage-R");
     EXPECT_TRUE(m_sockets.tarnet.sent.empty()) << "sent before OK";
 
     Press(dialog->m_okButton);
@@ -276,7 +276,7 @@ TEST_F(NodeSettingsDialog, DisplaySegmentsMapToDisplayCodesAndLeaveOthersAlone)
     {
         SCOPED_TRACE(c.name);
         m_sockets.Clear();
-        m_node->m_displayMode = c.reported;
+        m_node->m_settings.displayMode = c.reported;
         rkGlobalSettingsDialog* dialog = Open(3);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->m_displayControl->m_selection, c.shownSegment);
@@ -284,7 +284,7 @@ TEST_F(NodeSettingsDialog, DisplaySegmentsMapToDisplayCodesAndLeaveOthersAlone)
         {
             PressSegment(dialog, c.pressedSegment);
             EXPECT_EQ(dialog->m_displayControl->m_selection, c.pressedSegment);
-            EXPECT_EQ(m_node->m_displayMode, c.sent);  // written at once
+            EXPECT_EQ(m_node->m_settings.displayMode, c.sent);  // written at once
         }
         Press(dialog->m_okButton);
         const std::vector<Bytes> sent = SentNodeSettings();
@@ -307,13 +307,13 @@ TEST_F(NodeSettingsDialog, LockSwitchFollowsEveryPressAndOkSendsEvenWhenUnchange
     {
         SCOPED_TRACE(std::to_string(c.locked) + " pressed " + std::to_string(c.presses));
         m_sockets.Clear();
-        m_node->m_locked = c.locked;
+        m_node->m_settings.locked = c.locked;
         rkGlobalSettingsDialog* dialog = Open(1);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->m_lockSwitch->m_on, c.locked);
         for (int i = 0; i < c.presses; ++i)
             Press(dialog->m_lockSwitch, wxPoint(i % 2 == 0 ? 10 : 50, 10));  // either half
-        EXPECT_EQ(m_node->m_locked, c.result);
+        EXPECT_EQ(m_node->m_settings.locked, c.result);
         Press(dialog->m_okButton);
         const std::vector<Bytes> sent = SentNodeSettings();
         ASSERT_EQ(sent.size(), 1u);
@@ -332,7 +332,7 @@ TEST_F(NodeSettingsDialog, OkHoldsTheChangeWhileAutoSendIsOff)
     EXPECT_TRUE(m_sockets.tarnet.sent.empty());
     EXPECT_TRUE(m_node->m_summary->m_changed);
     EXPECT_TRUE(m_node->m_pendingChanges);
-    EXPECT_TRUE(m_node->m_locked);
+    EXPECT_TRUE(m_node->m_settings.locked);
 }
 
 TEST_F(NodeSettingsDialog, ClosesWhenItsNodeGoesAway)

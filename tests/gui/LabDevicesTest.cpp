@@ -126,17 +126,17 @@ TEST_F(LabDevices, EveryModelAppearsAsItsClassAndIsReadBack)
 
     // Settings read back from the devices.
     rkBaseNode* finch = NodeAt("10.77.0.11");
-    EXPECT_EQ(finch->m_dmxPorts[0]->m_direction, rkDMXPort::DIRECTION_OUTPUT);
+    EXPECT_EQ(finch->m_dmxPorts[0]->m_settings.direction, DmxPortSettings::DIRECTION_OUTPUT);
     EXPECT_EQ(finch->m_dmxPorts[0]->GetUniverseText(), "A 0-5");
     rkBaseNode* robin = NodeAt("10.77.0.12");
-    EXPECT_EQ(robin->m_deviceName, "FOH Robin");
+    EXPECT_EQ(robin->m_settings.name, "FOH Robin");
     EXPECT_EQ(robin->m_id, 12);
-    EXPECT_EQ(robin->m_dmxPorts[1]->m_direction, rkDMXPort::DIRECTION_DISABLED);
-    EXPECT_EQ(robin->m_dmxPorts[2]->m_direction, rkDMXPort::DIRECTION_INPUT);
+    EXPECT_EQ(robin->m_dmxPorts[1]->m_settings.direction, DmxPortSettings::DIRECTION_DISABLED);
+    EXPECT_EQ(robin->m_dmxPorts[2]->m_settings.direction, DmxPortSettings::DIRECTION_INPUT);
     EXPECT_EQ(robin->m_dmxPorts[2]->GetUniverseText(), "S 12");
     rkBaseNode* heron = NodeAt("10.77.0.14");
-    EXPECT_TRUE(heron->m_locked);
-    EXPECT_EQ(heron->m_displayMode, 5);
+    EXPECT_TRUE(heron->m_settings.locked);
+    EXPECT_EQ(heron->m_settings.displayMode, 5);
     EXPECT_EQ(heron->m_dmxPorts[4]->GetUniverseText(), "N 6");  // shown one up
     EXPECT_FALSE(NodeAt("10.77.0.18")->m_hidden);  // shown by its first status
     EXPECT_EQ(NodeAt("10.77.0.19")->m_id, 119);
@@ -150,7 +150,7 @@ TEST_F(LabDevices, EveryModelAppearsAsItsClassAndIsReadBack)
     ASSERT_EQ(modules.size(), 1u);
     EXPECT_EQ(modules[0]->m_linkState, LINK_HOSTED);
     EXPECT_EQ(modules[0]->m_dmxPorts[0]->m_portIndex, 16);
-    EXPECT_EQ(modules[0]->m_dmxPorts[1]->m_direction, rkDMXPort::DIRECTION_OUTPUT);
+    EXPECT_EQ(modules[0]->m_dmxPorts[1]->m_settings.direction, DmxPortSettings::DIRECTION_OUTPUT);
 
     // Counted when each device was added: the two models that start hidden are left
     // out of their own addition, and modules are never added by discovery.

@@ -90,7 +90,7 @@ TEST(NodeSettingsEditing, TypedNameClickedTimeOutAndLockReachTheDeviceAndComeBac
     user.Type(" Left 2");
     ASSERT_EQ(rack->m_root->m_dialog, dialog);
     EXPECT_EQ(dialog->m_nameText->m_text, "Stage Left 2");
-    EXPECT_EQ(robin->m_deviceName, "Stage Left 2");
+    EXPECT_EQ(robin->m_settings.name, "Stage Left 2");
 
     // Time-out and lock by the mouse.
     rkCanvasSegementedControl* display = dialog->m_displayControl;
@@ -144,7 +144,7 @@ TEST(NodeSettingsEditing, TypedNameClickedTimeOutAndLockReachTheDeviceAndComeBac
                            UpdatePollReplyMsg::DEVICE_NAME_SIZE),
               "Stage Left 2");
     ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(rack, 1); }, 5000));
-    EXPECT_TRUE(robin->m_locked);
-    EXPECT_EQ(robin->m_displayMode, 5);
+    EXPECT_TRUE(robin->m_settings.locked);
+    EXPECT_EQ(robin->m_settings.displayMode, 5);
     EXPECT_FALSE(summary->m_changed);
 }

@@ -64,7 +64,7 @@ protected:
             return nullptr;
         rkCanvasSegementedControl* protocols = dialog->m_protocolControl;
         const wxPoint centre = UserActions::ClientPointOf(rack, protocols);
-        const wxRect sacn = protocols->SegmentRect(rkDMXPort::PROTOCOL_SACN);
+        const wxRect sacn = protocols->SegmentRect(DmxPortSettings::PROTOCOL_SACN);
         user.ClickAt(rack, centre - wxPoint(protocols->m_size.x / 2, protocols->m_size.y / 2) +
                                sacn.GetPosition() + wxPoint(sacn.width / 2, sacn.height / 2));
         return dialog;

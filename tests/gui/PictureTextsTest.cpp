@@ -128,25 +128,25 @@ void SetAddress(rkBaseNode& node, const char* ip, const char* mask)
 // What a lab device reports on an ordinary day.
 void FillEveryday(rkBaseNode& node)
 {
-    node.m_deviceName = "FOH Robin";
+    node.m_settings.name = "FOH Robin";
     node.m_statusText = "OK";
     node.m_id = 12;
-    node.m_displayMode = 1;
+    node.m_settings.displayMode = 1;
     for (size_t i = 0; i < node.m_dmxPorts.size(); ++i)
     {
         rkDMXPort* port = node.m_dmxPorts[i];
-        port->m_direction = rkDMXPort::DIRECTION_OUTPUT;
-        port->m_protocol = rkDMXPort::PROTOCOL_ARTNET;
-        port->m_universe = static_cast<int>(i);
+        port->m_settings.direction = DmxPortSettings::DIRECTION_OUTPUT;
+        port->m_settings.protocol = DmxPortSettings::PROTOCOL_ARTNET;
+        port->m_settings.universe = static_cast<int>(i);
     }
     for (rkSwitchPort* port : node.m_switchPorts)
-        port->m_role = rkSwitchPort::ROLE_NORMAL;
+        port->m_settings.role = SwitchPortSettings::ROLE_NORMAL;
     if (node.m_switchPorts.size() >= 2)
     {
-        node.m_switchPorts[0]->m_role = rkSwitchPort::ROLE_LOOP;
-        node.m_switchPorts[0]->m_loopPartner = 2;
-        node.m_switchPorts[1]->m_role = rkSwitchPort::ROLE_LOOP;
-        node.m_switchPorts[1]->m_loopPartner = 1;
+        node.m_switchPorts[0]->m_settings.role = SwitchPortSettings::ROLE_LOOP;
+        node.m_switchPorts[0]->m_settings.loopPartner = 2;
+        node.m_switchPorts[1]->m_settings.role = SwitchPortSettings::ROLE_LOOP;
+        node.m_switchPorts[1]->m_settings.loopPartner = 1;
     }
     SetAddress(node, "10.77.0.12", "255.255.255.0");
 }
@@ -154,29 +154,30 @@ void FillEveryday(rkBaseNode& node)
 // The widest texts a device can report, on every port at once.
 void FillWidest(rkBaseNode& node)
 {
-    node.m_deviceName = "WWWWWWWWWWWWWWWWWWWWWW";
+    node.m_settings.name = "WWWWWWWWWWWWWWWWWWWWWW";
     node.m_statusText = "Overtemperature: fan 2 has stopped";
     node.m_id = 65535;
-    node.m_displayMode = 2;
-    node.m_locked = true;
-    const int protocols[] = {rkDMXPort::PROTOCOL_SACN, rkDMXPort::PROTOCOL_SHOWNET,
-                             rkDMXPort::PROTOCOL_ARTNET};
+    node.m_settings.displayMode = 2;
+    node.m_settings.locked = true;
+    const int protocols[] = {DmxPortSettings::PROTOCOL_SACN, DmxPortSettings::PROTOCOL_SHOWNET,
+                             DmxPortSettings::PROTOCOL_ARTNET};
     const int universes[] = {63999, 127, 0xFF};
     for (size_t i = 0; i < node.m_dmxPorts.size(); ++i)
     {
         rkDMXPort* port = node.m_dmxPorts[i];
-        port->m_direction = i % 2 ? rkDMXPort::DIRECTION_INPUT : rkDMXPort::DIRECTION_OUTPUT;
-        port->m_protocol = protocols[i % 3];
-        port->m_universe = universes[i % 3];
+        port->m_settings.direction =
+            i % 2 ? DmxPortSettings::DIRECTION_INPUT : DmxPortSettings::DIRECTION_OUTPUT;
+        port->m_settings.protocol = protocols[i % 3];
+        port->m_settings.universe = universes[i % 3];
     }
-    const int roles[] = {rkSwitchPort::ROLE_LOOP, rkSwitchPort::ROLE_NORMAL,
-                         rkSwitchPort::ROLE_FILTER};
+    const int roles[] = {SwitchPortSettings::ROLE_LOOP, SwitchPortSettings::ROLE_NORMAL,
+                         SwitchPortSettings::ROLE_FILTER};
     for (size_t i = 0; i < node.m_switchPorts.size(); ++i)
     {
         rkSwitchPort* port = node.m_switchPorts[i];
-        port->m_role = roles[i % 3];
-        port->m_loopPartner = 18;
-        port->m_vlan = 4094;
+        port->m_settings.role = roles[i % 3];
+        port->m_settings.loopPartner = 18;
+        port->m_settings.vlan = 4094;
     }
     SetAddress(node, "192.168.200.254", "255.255.255.255");
 }

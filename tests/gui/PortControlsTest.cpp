@@ -214,13 +214,13 @@ struct DMXPortLook
 TEST_F(PortControls, DMXPortStates)
 {
     const DMXPortLook looks[] = {
-        {"read as Disabled: connector and number only", [](rkDMXPort&) {}, Black,
-         DarkGreyColour(), DarkGreyColour(), false},
-        {"output", [](rkDMXPort& p) { p.m_direction = rkDMXPort::DIRECTION_OUTPUT; }, Black,
-         DarkGreyColour(), DarkGreyColour(), true},
+        {"read as Disabled: connector and number only", [](rkDMXPort&) {}, Black, DarkGreyColour(),
+         DarkGreyColour(), false},
+        {"output", [](rkDMXPort& p) { p.m_settings.direction = DmxPortSettings::DIRECTION_OUTPUT; },
+         Black, DarkGreyColour(), DarkGreyColour(), true},
         {"input without protocol still says In",
          [](rkDMXPort& p) {
-             p.m_direction = rkDMXPort::DIRECTION_INPUT;
+             p.m_settings.direction = DmxPortSettings::DIRECTION_INPUT;
              p.SetFromUniverseCode(0x0000);
          },
          Black, DarkGreyColour(), DarkGreyColour(), true},
@@ -271,7 +271,7 @@ TEST_F(PortControls, ChangedDMXPortIsOutlinedAndLabelledInRed)
 {
     rkDMXPort port(m_node, 0);
     port.m_read = true;
-    port.m_direction = rkDMXPort::DIRECTION_OUTPUT;
+    port.m_settings.direction = DmxPortSettings::DIRECTION_OUTPUT;
     port.m_changed = true;
     const wxImage image = PaintControl(&port);
     EXPECT_GT(CountPixels(image, Area(0, 40, 5, 16), Red), 0);
@@ -319,14 +319,18 @@ TEST_F(PortControls, SwitchPortTexts)
     using P = rkSwitchPort;
     const SwitchPortLook looks[] = {
         {"new port: Normal and VLAN 1", [](P&) {}, true, true},
-        {"loop shows no VLAN", [](P& p) {
-             p.m_role = P::ROLE_LOOP;
-             p.m_loopPartner = 5;
+        {"loop shows no VLAN",
+         [](P& p) {
+             p.m_settings.role = SwitchPortSettings::ROLE_LOOP;
+             p.m_settings.loopPartner = 5;
          },
          true, false},
-        {"trunk shows no VLAN", [](P& p) { p.m_role = P::ROLE_LOOP; }, true, false},
-        {"filter shows its VLAN", [](P& p) { p.m_role = P::ROLE_FILTER; }, true, true},
-        {"disabled shows nothing", [](P& p) { p.m_role = P::ROLE_DISABLED; }, false, false},
+        {"trunk shows no VLAN", [](P& p) { p.m_settings.role = SwitchPortSettings::ROLE_LOOP; },
+         true, false},
+        {"filter shows its VLAN", [](P& p) { p.m_settings.role = SwitchPortSettings::ROLE_FILTER; },
+         true, true},
+        {"disabled shows nothing",
+         [](P& p) { p.m_settings.role = SwitchPortSettings::ROLE_DISABLED; }, false, false},
         {"without VLANs only the role", [](P& p) { p.m_hasVlan = false; }, true, false},
     };
     for (const SwitchPortLook& look : looks)
@@ -346,12 +350,12 @@ TEST_F(PortControls, SwitchPortRoleTexts)
     const std::pair<int, const char*> roles[] = {{0, ""}, {1, "Normal"}, {3, "Filter"}};
     for (const auto& [role, text] : roles)
     {
-        port.m_role = role;
+        port.m_settings.role = role;
         EXPECT_EQ(port.GetRoleText(), text);
     }
-    port.m_role = rkSwitchPort::ROLE_LOOP;
+    port.m_settings.role = SwitchPortSettings::ROLE_LOOP;
     EXPECT_EQ(port.GetRoleText(), "Trunk");
-    port.m_loopPartner = 5;
+    port.m_settings.loopPartner = 5;
     EXPECT_EQ(port.GetRoleText(), "Loop 5");
 }
 
@@ -522,11 +526,11 @@ TEST_F(PortControls, SummaryOutsideTheStylesDrawsNothing)
 TEST_F(PortControls, SummaryNameIsCutTo17Characters)
 {
     m_node->m_uiStyle = 2;
-    m_node->m_deviceName = "ABCDEFGHIJKLMNOPQ";
+    m_node->m_settings.name = "ABCDEFGHIJKLMNOPQ";
     const wxImage cut = PaintControl(m_node->m_summary, {400, 100});
-    m_node->m_deviceName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    m_node->m_settings.name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     EXPECT_TRUE(SameImage(PaintControl(m_node->m_summary, {400, 100}), cut));
-    m_node->m_deviceName = "ABCDEFGHIJKLMNOP";
+    m_node->m_settings.name = "ABCDEFGHIJKLMNOP";
     EXPECT_FALSE(SameImage(PaintControl(m_node->m_summary, {400, 100}), cut));
 }
 
@@ -537,14 +541,14 @@ TEST_F(PortControls, SummaryDisplayLineOnlyForKnownModes)
     const wxColour panel(30, 175, 250);
     for (int mode : {0, 3})
     {
-        m_node->m_displayMode = mode;
+        m_node->m_settings.displayMode = mode;
         EXPECT_EQ(CountPixels(PaintControl(m_node->m_summary, {400, 100}), line, panel),
                   line.GetWidth() * line.GetHeight())
             << "mode " << mode;
     }
     for (int mode : {1, 2, 5})
     {
-        m_node->m_displayMode = mode;
+        m_node->m_settings.displayMode = mode;
         EXPECT_LT(CountPixels(PaintControl(m_node->m_summary, {400, 100}), line, panel),
                   line.GetWidth() * line.GetHeight())
             << "mode " << mode;

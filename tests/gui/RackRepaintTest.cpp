@@ -94,8 +94,8 @@ TEST_F(RackRepaint, DialogOkAndUpdateShowWhatAWholeRepaintDraws)
     const RackScreen screen(rack);
     user.Click(panel, panel->m_updateControl->m_switch);
     ASSERT_FALSE(g_autoSend);
-    ChooseProtocol(first->m_dmxPorts[0], rkDMXPort::PROTOCOL_SACN);
-    ChooseProtocol(second->m_dmxPorts[0], rkDMXPort::PROTOCOL_SACN);
+    ChooseProtocol(first->m_dmxPorts[0], DmxPortSettings::PROTOCOL_SACN);
+    ChooseProtocol(second->m_dmxPorts[0], DmxPortSettings::PROTOCOL_SACN);
     ASSERT_TRUE(screen.ShowsWholePaint("held"));
     EXPECT_GT(CountRed(screen.Shown(), ClientRectOf(rack, second->m_dmxPorts[0])), 30);
 

@@ -112,7 +112,7 @@ TEST_F(Registry, FirstReplyFillsTheNodeLaterOnesOnlyRefreshAndFollowTheAddress)
     Update(PollReply(0x0103, 0x0C12, SENDER, "FOH Robin"));
     ASSERT_EQ(Nodes().size(), 1u);
     rkBaseNode* node = Nodes()[0];
-    EXPECT_EQ(node->m_deviceName, "FOH Robin");
+    EXPECT_EQ(node->m_settings.name, "FOH Robin");
     EXPECT_EQ(node->m_linkState, LINK_ALIVE);
     EXPECT_EQ(node->m_aliveMs, 5000);
     EXPECT_EQ(node->m_net.ip, SENDER);
@@ -130,7 +130,7 @@ TEST_F(Registry, FirstReplyFillsTheNodeLaterOnesOnlyRefreshAndFollowTheAddress)
     ASSERT_EQ(Nodes().size(), 1u);
     EXPECT_EQ(node->m_net.ip, 0x0A4D0032u);
     EXPECT_EQ(node->m_net.ipText, "10.77.0.50");
-    EXPECT_EQ(node->m_deviceName, "FOH Robin");
+    EXPECT_EQ(node->m_settings.name, "FOH Robin");
     EXPECT_EQ(node->m_aliveMs, 5000);
 
     // Address 0: the device runs DHCP and is known by the sender's address.
@@ -197,13 +197,13 @@ TEST_F(Registry, TarnetGoesOnlyToTheNodeWithTheSenderAddress)
     std::copy(head.begin(), head.end(), status.begin());
     status[35] = 5;
     OnTarnetDatagram(status.data(), 96, 0x0A4D0099, rack);
-    EXPECT_EQ(node->m_displayMode, 0);
+    EXPECT_EQ(node->m_settings.displayMode, 0);
     status[5] = 0x02;  // version 2
     OnTarnetDatagram(status.data(), 96, SENDER, rack);
-    EXPECT_EQ(node->m_displayMode, 0);
+    EXPECT_EQ(node->m_settings.displayMode, 0);
     status[5] = 0x01;
     OnTarnetDatagram(status.data(), 96, SENDER, rack);
-    EXPECT_EQ(node->m_displayMode, 5);
+    EXPECT_EQ(node->m_settings.displayMode, 5);
     EXPECT_EQ(node->m_queryStep, QUERY_PORTS);
 }
 
@@ -336,8 +336,8 @@ TEST_F(Registry, ABadByteInADeviceTextSpoilsOnlyThatCharacter)
     Update(PollReply(0x0103, 2, 0x0A4D000C, "B\xFChne"), 0x0A4D000C);
     ASSERT_EQ(Nodes().size(), 2u);
     rkBaseNode* node = Nodes()[0];
-    EXPECT_EQ(node->m_deviceName, wxString::FromUTF8("Studio 1 \xC3\xBC" "ber B"));
-    EXPECT_EQ(Nodes()[1]->m_deviceName, wxString::FromUTF8("B\xEF\xBF\xBDhne"));
+    EXPECT_EQ(node->m_settings.name, "Studio 1 \xC3\xBC" "ber B");
+    EXPECT_EQ(Nodes()[1]->m_settings.name, "B\xEF\xBF\xBDhne");
 
     Bytes status(96, 0);
     const Bytes head = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x80, 0x21};  // NodeStatus
@@ -390,7 +390,7 @@ TEST_F(Registry, AnUneditedNameGoesBackAsTheDeviceSentIt)
             std::copy(c.read, c.read + std::strlen(c.read), status.begin() + 8);
         OnTarnetDatagram(status.data(), static_cast<int>(status.size()), address, rack);
         if (c.typed)
-            node->m_deviceName = wxString::FromUTF8(c.typed);
+            node->m_settings.name = c.typed;
         sockets.Clear();
         node->SendNodeSettings();
         ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
@@ -440,7 +440,7 @@ TEST_F(Registry, AFullRackLetsTheLostDeviceHeardLeastRecentlyMakeWay)
     expected.push_back(5000);
     Update(PollReply(0x0103, 5000, 0x0A4D0032, "real"), 0x0A4D0032);
     EXPECT_EQ(idsOf(Nodes()), expected);
-    EXPECT_EQ(Nodes().back()->m_deviceName, "real");
+    EXPECT_EQ(Nodes().back()->m_settings.name, "real");
 
     expected.erase(expected.begin() + 3);  // 4: 0 holds changes, 1 was heard late, 3 answers
     expected.push_back(5001);
@@ -586,7 +586,8 @@ TEST_F(Registry, DatagramsReachTheFirstNodeInRackOrderWithTheirAddressLostOnesLa
         const Bytes status = NodeStatus(++display);
         OnTarnetDatagram(status.data(), 96, shared, rack);
         for (rkBaseNode* node : Nodes())
-            EXPECT_EQ(node->m_displayMode == display, node == expected) << node->m_deviceName;
+            EXPECT_EQ(node->m_settings.displayMode == display, node == expected)
+                << node->m_settings.name;
     }
 }
 

@@ -136,7 +136,7 @@ protected:
         user.Click(Rack(), port);
         auto* dialog = dynamic_cast<rkDMXPortDialog*>(Rack()->m_root->m_dialog);
         ASSERT_NE(dialog, nullptr);
-        user.ClickSegment(Rack(), dialog->m_directionControl, rkDMXPort::DIRECTION_OUTPUT);
+        user.ClickSegment(Rack(), dialog->m_directionControl, DmxPortSettings::DIRECTION_OUTPUT);
         user.ClickSegment(Rack(), dialog->m_protocolControl, 1);  // sACN
         user.Click(Rack(), dialog->m_keypad->m_keys[7]);
         ASSERT_EQ(dialog->m_universeText->m_text, "7");
@@ -207,7 +207,7 @@ TEST_F(RoutedDevices, ADeviceBehindARouterIsFoundOnceAddedAndKeptAcrossAMoveAndA
     const Bytes port = sim.Received("SetDmxPort").back().bytes;
     ASSERT_GE(port.size(), DmxPortMsg::UNIVERSE_CODE + 2);
     EXPECT_EQ(port[DmxPortMsg::PORT_NUMBER], 1);
-    EXPECT_EQ(port[DmxPortMsg::DIRECTION], rkDMXPort::DIRECTION_OUTPUT);
+    EXPECT_EQ(port[DmxPortMsg::DIRECTION], DmxPortSettings::DIRECTION_OUTPUT);
     EXPECT_EQ(port[DmxPortMsg::UNIVERSE_CODE], 0x03);      // sACN codes start at 0x0300
     EXPECT_EQ(port[DmxPortMsg::UNIVERSE_CODE + 1], 0x07);  // universe 7
 
@@ -232,7 +232,7 @@ TEST_F(RoutedDevices, ADeviceBehindARouterIsFoundOnceAddedAndKeptAcrossAMoveAndA
     ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(Rack(), 1); }, 15000));
     rkBaseNode* again = LabNodeAt(Rack(), "10.20.0.40");
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->m_dmxPorts[1]->m_direction, rkDMXPort::DIRECTION_OUTPUT);
+    EXPECT_EQ(again->m_dmxPorts[1]->m_settings.direction, DmxPortSettings::DIRECTION_OUTPUT);
     EXPECT_EQ(again->m_dmxPorts[1]->GetUniverseText(), "S 7");
     EXPECT_FALSE(ShowsUnreachable(again));
 }

@@ -219,7 +219,7 @@ TEST_F(SwitchEditing, LoopPairingAndVlanGoOutInOneSettingsMessage)
         EXPECT_EQ(plover->m_switchPorts[i]->GetRoleText(), shown[i]);
         EXPECT_FALSE(plover->m_switchPorts[i]->m_changed);
     }
-    EXPECT_EQ(plover->m_switchPorts[3]->m_vlan, 123);
+    EXPECT_EQ(plover->m_switchPorts[3]->m_settings.vlan, 123);
     EXPECT_FALSE(plover->m_pendingChanges);
 }
 
@@ -303,15 +303,15 @@ TEST_F(SwitchEditing, ModulesAfterAnEmptySlotAreReadAndSent)
     // Read back as the modules report them.
     rkBaseNode* sole = condorAt("10.77.0.21")->m_modules[1];
     ASSERT_NE(sole, nullptr);
-    EXPECT_EQ(sole->m_dmxPorts[3]->m_protocol, rkDMXPort::PROTOCOL_SHOWNET);
-    EXPECT_EQ(sole->m_dmxPorts[3]->m_universe, 9);
+    EXPECT_EQ(sole->m_dmxPorts[3]->m_settings.protocol, DmxPortSettings::PROTOCOL_SHOWNET);
+    EXPECT_EQ(sole->m_dmxPorts[3]->m_settings.universe, 9);
     rkBaseNode* third = condorAt("10.77.0.22")->m_modules[2];
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(condorAt("10.77.0.22")->m_modules[1], nullptr);
-    EXPECT_EQ(third->m_dmxPorts[1]->m_direction, rkDMXPort::DIRECTION_INPUT);
-    EXPECT_EQ(third->m_dmxPorts[1]->m_protocol, rkDMXPort::PROTOCOL_SACN);
-    EXPECT_EQ(third->m_dmxPorts[1]->m_universe, 200);
-    EXPECT_EQ(third->m_dmxPorts[1]->m_options, 0x11223344u);
+    EXPECT_EQ(third->m_dmxPorts[1]->m_settings.direction, DmxPortSettings::DIRECTION_INPUT);
+    EXPECT_EQ(third->m_dmxPorts[1]->m_settings.protocol, DmxPortSettings::PROTOCOL_SACN);
+    EXPECT_EQ(third->m_dmxPorts[1]->m_settings.universe, 200);
+    EXPECT_EQ(third->m_dmxPorts[1]->m_settings.options, 0x11223344u);
 
     g_autoSend = false;
     for (const Case& c : cases)
@@ -320,9 +320,9 @@ TEST_F(SwitchEditing, ModulesAfterAnEmptySlotAreReadAndSent)
         rkCondor* condor = condorAt(c.address);
         // The edit the DMX port dialog makes: output on Art-Net universe 7.
         rkDMXPort* edited = condor->m_modules[c.slot]->m_dmxPorts[c.port];
-        edited->m_direction = rkDMXPort::DIRECTION_OUTPUT;
-        edited->m_protocol = rkDMXPort::PROTOCOL_ARTNET;
-        edited->m_universe = 7;
+        edited->m_settings.direction = DmxPortSettings::DIRECTION_OUTPUT;
+        edited->m_settings.protocol = DmxPortSettings::PROTOCOL_ARTNET;
+        edited->m_settings.universe = 7;
         edited->MarkChanged();
         condor->SendAllSettings();  // what "Update" does
         const uint8_t number = static_cast<uint8_t>(16 * (c.slot + 1) + c.port);

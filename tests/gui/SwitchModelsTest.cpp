@@ -167,10 +167,11 @@ private:
 std::string SwitchState(const rkBaseNode& node)
 {
     std::ostringstream state;
-    state << node.m_deviceName << '|' << node.m_locked << '|' << node.m_displayMode << '|'
-          << node.m_statusText << '|' << node.m_queryStep;
+    state << node.m_settings.name << '|' << node.m_settings.locked << '|'
+          << node.m_settings.displayMode << '|' << node.m_statusText << '|' << node.m_queryStep;
     for (const rkSwitchPort* port : node.m_switchPorts)
-        state << '|' << port->m_role << ',' << port->m_vlan << ',' << port->m_loopPartner;
+        state << '|' << port->m_settings.role << ',' << port->m_settings.vlan << ','
+              << port->m_settings.loopPartner;
     return state.str();
 }
 
@@ -195,14 +196,14 @@ TEST_F(Plover, StatusReplySetsNodeAndPortsAndEndsTheSequence)
 {
     node->StartQuery();
     Receive(EightPortStatus());
-    EXPECT_EQ(node->m_deviceName, "Stage-Left");
-    EXPECT_TRUE(node->m_locked);
-    EXPECT_EQ(node->m_displayMode, 5);
+    EXPECT_EQ(node->m_settings.name, "Stage-Left");
+    EXPECT_TRUE(node->m_settings.locked);
+    EXPECT_EQ(node->m_settings.displayMode, 5);
     EXPECT_EQ(node->m_statusText, "Running");
     EXPECT_EQ(node->m_switchMode, 0x0302u);  // low byte first
-    EXPECT_EQ(node->m_switchPorts[0]->m_role, rkSwitchPort::ROLE_LOOP);
-    EXPECT_EQ(node->m_switchPorts[0]->m_loopPartner, 5);
-    EXPECT_EQ(node->m_switchPorts[7]->m_vlan, 300);
+    EXPECT_EQ(node->m_switchPorts[0]->m_settings.role, SwitchPortSettings::ROLE_LOOP);
+    EXPECT_EQ(node->m_switchPorts[0]->m_settings.loopPartner, 5);
+    EXPECT_EQ(node->m_switchPorts[7]->m_settings.vlan, 300);
     EXPECT_EQ(node->m_queryStep, QUERY_IDLE);
 }
 
@@ -212,7 +213,7 @@ TEST_F(Plover, StatusWithoutReplyFlagLeavesTheSequence)
     Bytes status = EightPortStatus();
     status[6] = 0x00;
     Receive(status);
-    EXPECT_EQ(node->m_deviceName, "Stage-Left");
+    EXPECT_EQ(node->m_settings.name, "Stage-Left");
     EXPECT_EQ(node->m_queryStep, QUERY_STATUS);
 }
 
@@ -220,7 +221,7 @@ TEST_F(Plover, PollReplySetsIdAndNameAndAsksForStatus)
 {
     Receive(PollReply(0));
     EXPECT_EQ(node->m_id, 123);
-    EXPECT_EQ(node->m_deviceName, "Switch-7");
+    EXPECT_EQ(node->m_settings.name, "Switch-7");
     ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
     EXPECT_EQ(sockets.tarnet.sent[0].host, SWITCH_HOST);
     EXPECT_BYTES(sockets.tarnet.sent[0].bytes, GET_SWITCH_STATUS);
@@ -228,27 +229,27 @@ TEST_F(Plover, PollReplySetsIdAndNameAndAsksForStatus)
 
 TEST_F(Plover, PollReplyKeepsANameTheUserHoldsUnsent)
 {
-    node->m_deviceName = "Renamed";
+    node->m_settings.name = "Renamed";
     node->m_summary->m_changed = true;
     Receive(PollReply(0));
-    EXPECT_EQ(node->m_deviceName, "Renamed");
+    EXPECT_EQ(node->m_settings.name, "Renamed");
     EXPECT_TRUE(node->m_summary->m_changed);
     EXPECT_EQ(node->m_id, 123);
 }
 
 TEST_F(Plover, SettingsCarryNodeFieldsAndEveryPortEntry)
 {
-    node->m_deviceName = wxString::FromUTF8("Bühne-Links-Oben-1");  // 19 bytes in UTF-8
-    node->m_locked = false;
-    node->m_displayMode = 2;
+    node->m_settings.name = "Bühne-Links-Oben-1";  // 19 bytes in UTF-8
+    node->m_settings.locked = false;
+    node->m_settings.displayMode = 2;
     node->m_pendingChanges = true;
     node->m_summary->m_changed = true;
     rkSwitchPort& first = *node->m_switchPorts[0];
-    first.m_role = rkSwitchPort::ROLE_LOOP;
-    first.m_loopPartner = 3;
-    first.m_speed = 1;
+    first.m_settings.role = SwitchPortSettings::ROLE_LOOP;
+    first.m_settings.loopPartner = 3;
+    first.m_settings.speed = 1;
     first.m_changed = true;
-    node->m_switchPorts[7]->m_vlan = 4094;
+    node->m_switchPorts[7]->m_settings.vlan = 4094;
     node->m_statusRead = true;
 
     node->SendSwitchSettings();
@@ -323,8 +324,8 @@ TEST_F(Plover, EntryCountAboveThePortsReadsOnlyThePorts)
     Bytes status = EightPortStatus();
     status[27] = 255;
     Receive(status);
-    EXPECT_EQ(node->m_switchPorts[0]->m_loopPartner, 5);
-    EXPECT_EQ(node->m_deviceName, "Stage-Left");
+    EXPECT_EQ(node->m_switchPorts[0]->m_settings.loopPartner, 5);
+    EXPECT_EQ(node->m_settings.name, "Stage-Left");
 }
 
 TEST(Petrel, PortsHaveNoComboCageVlanOrSpeed)
@@ -399,7 +400,7 @@ TEST_F(Condor, ANewPortCountWaitsOnlyWhileAPortHoldsAChange)
         rkCondor condor(nullptr);
         condor.OnTarnetMessage(PollReply(18).data(), 44);
         rkSwitchPort* port = condor.m_switchPorts[3];
-        port->m_vlan = 42;
+        port->m_settings.vlan = 42;
         port->m_changed = c.portHeld;
         condor.m_pendingChanges = true;
         condor.OnTarnetMessage(PollReply(10).data(), 44);
@@ -407,7 +408,7 @@ TEST_F(Condor, ANewPortCountWaitsOnlyWhileAPortHoldsAChange)
         if (!c.portHeld)
             continue;
         EXPECT_EQ(condor.m_switchPorts[3], port);
-        EXPECT_EQ(port->m_vlan, 42);
+        EXPECT_EQ(port->m_settings.vlan, 42);
 
         port->m_changed = false;  // sent
         condor.OnTarnetMessage(PollReply(10).data(), 44);
@@ -477,8 +478,8 @@ TEST_F(Condor, StatusCreatesTheModuleAndWalksItsPorts)
                         16,                      // port number: slot 0, port 0
                         0x00}));
     Receive(PortStatusReply(16));
-    EXPECT_EQ(module->m_dmxPorts[0]->m_direction, rkDMXPort::DIRECTION_INPUT);
-    EXPECT_EQ(module->m_dmxPorts[0]->m_universe, 5);
+    EXPECT_EQ(module->m_dmxPorts[0]->m_settings.direction, DmxPortSettings::DIRECTION_INPUT);
+    EXPECT_EQ(module->m_dmxPorts[0]->m_settings.universe, 5);
     ASSERT_EQ(sockets.tarnet.sent.size(), 2u);
     EXPECT_EQ(sockets.tarnet.sent[1].bytes[8], 17);
     Receive(PortStatusReply(17));
@@ -496,7 +497,8 @@ TEST_F(Condor, RepeatedReplyForAPassedPortDoesNotMoveTheWalk)
     EXPECT_EQ(node->m_queryStep, QUERY_PORTS);
     EXPECT_EQ(node->m_queryIndex, 17);
     Receive(PortStatusReply(17));
-    EXPECT_EQ(node->m_modules[0]->m_dmxPorts[1]->m_direction, rkDMXPort::DIRECTION_INPUT);
+    EXPECT_EQ(node->m_modules[0]->m_dmxPorts[1]->m_settings.direction,
+              DmxPortSettings::DIRECTION_INPUT);
     EXPECT_EQ(node->m_queryStep, QUERY_IDLE);
 }
 
@@ -555,16 +557,16 @@ TEST_F(Condor, FirstStatusSetsSettingsLaterOnesOnlyTheModules)
 {
     Receive(PollReply(10));
     Receive(ModularStatus({}));
-    EXPECT_EQ(node->m_deviceName, "Stage-Left");
+    EXPECT_EQ(node->m_settings.name, "Stage-Left");
     EXPECT_EQ(node->m_switchMode, 0x0203u);  // big-endian in the modular form
     EXPECT_EQ(node->m_optionA, 0xA1u);
     EXPECT_EQ(node->m_optionB, 0xB2u);
-    EXPECT_EQ(node->m_switchPorts[0]->m_loopPartner, 5);
-    EXPECT_EQ(node->m_switchPorts[9]->m_vlan, 300);
+    EXPECT_EQ(node->m_switchPorts[0]->m_settings.loopPartner, 5);
+    EXPECT_EQ(node->m_switchPorts[9]->m_settings.vlan, 300);
     Bytes later = ModularStatus({4});
     PutText(later, 8, "Renamed");
     Receive(later);
-    EXPECT_EQ(node->m_deviceName, "Stage-Left");
+    EXPECT_EQ(node->m_settings.name, "Stage-Left");
     EXPECT_NE(node->m_modules[0], nullptr);
 }
 
@@ -677,13 +679,13 @@ TEST_F(Condor, PortsRebuiltForANewCountAreReadFromTheNextStatus)
     Receive(status);
     EXPECT_TRUE(node->m_switchPorts[0]->m_read);
     EXPECT_EQ(node->m_switchPorts[0]->GetRoleText(), "Loop 5");
-    EXPECT_EQ(node->m_switchPorts[17]->m_vlan, 300);
-    EXPECT_EQ(node->m_deviceName, "Stage-Left");  // the node's own settings stay as read
+    EXPECT_EQ(node->m_switchPorts[17]->m_settings.vlan, 300);
+    EXPECT_EQ(node->m_settings.name, "Stage-Left");  // the node's own settings stay as read
 
     // Read once: a port the user changed since keeps the change.
-    node->m_switchPorts[17]->m_vlan = 7;
+    node->m_switchPorts[17]->m_settings.vlan = 7;
     Receive(status);
-    EXPECT_EQ(node->m_switchPorts[17]->m_vlan, 7);
+    EXPECT_EQ(node->m_switchPorts[17]->m_settings.vlan, 7);
     const Bytes sent = SendSwitchSettings();
     EXPECT_BYTES(ModularEntry(sent, 0), Bytes({2, 0,      // role Loop, speed Auto
                                                5, 0}));  // partner 5, low byte first
@@ -695,7 +697,7 @@ TEST_F(Condor, ReadingTheSwitchAgainReadsItsOwnSettingsAgain)
 {
     Receive(PollReply(10));
     Receive(ModularStatus({}));
-    ASSERT_EQ(node->m_deviceName, "Stage-Left");
+    ASSERT_EQ(node->m_settings.name, "Stage-Left");
     // Reset at its panel while it was lost: a new name, port 1 no longer looped.
     Bytes reset = ModularStatus({});
     PutText(reset, 8, "Front-Right");
@@ -704,7 +706,7 @@ TEST_F(Condor, ReadingTheSwitchAgainReadsItsOwnSettingsAgain)
 
     node->StartQuery();  // as the rack does when the switch comes back or moves
     Receive(reset);
-    EXPECT_EQ(node->m_deviceName, "Front-Right");
+    EXPECT_EQ(node->m_settings.name, "Front-Right");
     EXPECT_EQ(node->m_switchPorts[0]->GetRoleText(), "Normal");
     const Bytes sent = SendSwitchSettings();
     ASSERT_GE(sent.size(), 19u);

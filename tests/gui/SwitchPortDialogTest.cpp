@@ -66,8 +66,9 @@ protected:
         for (const PortSetting& setting : settings)
         {
             rkSwitchPort* port = node->m_switchPorts[setting.index];
-            port->m_role = setting.role;
-            (setting.role == rkSwitchPort::ROLE_LOOP ? port->m_loopPartner : port->m_vlan) =
+            port->m_settings.role = setting.role;
+            (setting.role == SwitchPortSettings::ROLE_LOOP ? port->m_settings.loopPartner
+                                                           : port->m_settings.vlan) =
                 setting.number;
         }
     }
@@ -199,12 +200,12 @@ TEST_F(SwitchPortDialogTest, LayoutFollowsThePortsFeatures)
         rkBaseNode* node = c.petrel ? static_cast<rkBaseNode*>(AddSwitch<rkPetrel>())
                                     : AddSwitch<rkPlover>();
         rkSwitchPort* port = node->m_switchPorts[c.portIndex];
-        port->m_speed = 2;
-        port->m_vlan = 42;
+        port->m_settings.speed = 2;
+        port->m_settings.vlan = 42;
         rkSwitchPortDialog* dialog = Open(port);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(Items(dialog->m_roleControl), c.roles);
-        EXPECT_EQ(dialog->m_roleControl->m_selection, rkSwitchPort::ROLE_NORMAL);
+        EXPECT_EQ(dialog->m_roleControl->m_selection, SwitchPortSettings::ROLE_NORMAL);
         const int roleWidth = dialog->m_roleControl->m_size.x;
         EXPECT_GE(roleWidth, 250);
         EXPECT_EQ(dialog->m_size, wxSize(40 + roleWidth, 290));
@@ -256,13 +257,14 @@ TEST_F(SwitchPortDialogTest, VlanEntry)
             if (keypad && !c.keypadToo)
                 continue;
             SCOPED_TRACE(std::string(c.name) + (keypad ? ", keypad" : ", keyboard"));
-            rkPlover* plover = AddSwitch<rkPlover>({{3, rkSwitchPort::ROLE_NORMAL, c.vlanBefore}});
+            rkPlover* plover =
+                AddSwitch<rkPlover>({{3, SwitchPortSettings::ROLE_NORMAL, c.vlanBefore}});
             rkSwitchPortDialog* dialog = Open(plover->m_switchPorts[3]);
             ASSERT_NE(dialog, nullptr);
             Press(dialog->m_vlanText);
             ASSERT_TRUE(dialog->m_vlanText->m_focused);
             EXPECT_EQ(Enter(dialog->m_vlanText, Keys(c.keys), keypad), c.shown);
-            EXPECT_EQ(plover->m_switchPorts[3]->m_vlan, c.vlan);
+            EXPECT_EQ(plover->m_switchPorts[3]->m_settings.vlan, c.vlan);
             EXPECT_TRUE(sockets.tarnet.sent.empty());  // nothing goes out before OK
         }
 }
@@ -298,14 +300,14 @@ TEST_F(SwitchPortDialogTest, LoopPartnerEntry)
             rkBaseNode* node = c.portCount == 8 ? static_cast<rkBaseNode*>(AddSwitch<rkPlover>())
                                                 : AddCondor(c.portCount);
             rkSwitchPort* port = node->m_switchPorts[0];
-            port->m_role = rkSwitchPort::ROLE_LOOP;
-            port->m_loopPartner = c.partnerBefore;
+            port->m_settings.role = SwitchPortSettings::ROLE_LOOP;
+            port->m_settings.loopPartner = c.partnerBefore;
             rkSwitchPortDialog* dialog = Open(port);
             ASSERT_NE(dialog, nullptr);
             Press(dialog->m_partnerText);
             ASSERT_TRUE(dialog->m_partnerText->m_focused);
             EXPECT_EQ(Enter(dialog->m_partnerText, Keys(c.keys), keypad), c.shown);
-            EXPECT_EQ(port->m_loopPartner, c.partner);
+            EXPECT_EQ(port->m_settings.loopPartner, c.partner);
         }
 }
 
@@ -354,7 +356,7 @@ TEST_F(SwitchPortDialogTest, FieldStatesFollowTheRole)
         if (c.chosenRole >= 0)
         {
             PressSegment(dialog->m_roleControl, c.chosenRole);
-            EXPECT_EQ(node->m_switchPorts[c.before.index]->m_role, c.chosenRole);
+            EXPECT_EQ(node->m_switchPorts[c.before.index]->m_settings.role, c.chosenRole);
         }
         if (dialog->m_vlanText)
         {
@@ -368,12 +370,12 @@ TEST_F(SwitchPortDialogTest, FieldStatesFollowTheRole)
 
 TEST_F(SwitchPortDialogTest, KeysReachNoFieldThatCannotTakeThem)
 {
-    rkPlover* plover = AddSwitch<rkPlover>({{0, rkSwitchPort::ROLE_LOOP, 4}});
+    rkPlover* plover = AddSwitch<rkPlover>({{0, SwitchPortSettings::ROLE_LOOP, 4}});
     rkSwitchPort* port = plover->m_switchPorts[0];
     rkSwitchPortDialog* dialog = Open(port);
     ASSERT_NE(dialog, nullptr);
     PressDigit(7);  // no field has the focus
-    EXPECT_EQ(port->m_loopPartner, 4);
+    EXPECT_EQ(port->m_settings.loopPartner, 4);
     EXPECT_EQ(dialog->m_partnerText->m_text, "4");
 
     // Tab from the partner reaches the disabled VLAN field; typing there changes nothing.
@@ -381,7 +383,7 @@ TEST_F(SwitchPortDialogTest, KeysReachNoFieldThatCannotTakeThem)
     root.OnChar('\t');
     ASSERT_EQ(root.m_focus, dialog->m_vlanText);
     root.OnChar('5');
-    EXPECT_EQ(port->m_vlan, 1);
+    EXPECT_EQ(port->m_settings.vlan, 1);
     EXPECT_EQ(dialog->m_vlanText->m_text, "1");
 
     // The first key still starts a fresh entry, as no field took one yet.

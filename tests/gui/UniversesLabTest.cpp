@@ -49,10 +49,8 @@ model=finch ip=10.77.0.11 devid=0x0B11 name="Truss Finch" dmx1=out:sacn:99
 
 std::string PortName(rkBaseNode* node, int number)
 {
-    return std::string(node->m_deviceName.utf8_str()) + " (" +
-           std::string(node->m_productName.utf8_str()) + ", " +
-           std::string(FormatIPv4(node->m_net.ip).utf8_str()) + ") port " +
-           std::to_string(number);
+    return node->m_settings.name + " (" + std::string(node->m_productName.utf8_str()) + ", " +
+           std::string(FormatIPv4(node->m_net.ip).utf8_str()) + ") port " + std::to_string(number);
 }
 
 std::vector<std::string> Rows(rkUniversesList* list)
@@ -254,8 +252,7 @@ TEST_F(UniversesLab, ChoosingARowScrollsToItsFirstPortAndOutlinesEveryPortOfIt)
     for (const auto& each : ports)
     {
         const auto* node = dynamic_cast<rkBaseNode*>(each.port->m_parent);
-        SCOPED_TRACE(std::to_string(each.port->m_portIndex + 1) + " of " +
-                     std::string(node->m_deviceName.utf8_str()));
+        SCOPED_TRACE(std::to_string(each.port->m_portIndex + 1) + " of " + node->m_settings.name);
         ScrollIntoView(rack, each.port);
         const int outline = OutlinePixels(rack, each.port);
         if (each.outlined)
@@ -279,9 +276,9 @@ TEST_F(UniversesLab, FollowsASettingsChange)
     // The Heron's input of A 1-0 becomes an output of S 42, as its dialog writes it; the
     // device takes it and reports it back.
     rkDMXPort* port = heron->m_dmxPorts[0];
-    port->m_direction = rkDMXPort::DIRECTION_OUTPUT;
-    port->m_protocol = rkDMXPort::PROTOCOL_SACN;
-    port->m_universe = 42;
+    port->m_settings.direction = DmxPortSettings::DIRECTION_OUTPUT;
+    port->m_settings.protocol = DmxPortSettings::PROTOCOL_SACN;
+    port->m_settings.universe = 42;
     port->MarkChanged();
     const std::vector<std::string> expected = {
         "Art-Net | A 1-0 | " + PortName(robin, 1) + " | " + PortName(heron, 2) + " | ",

@@ -94,7 +94,7 @@ const KindWeight& EntryOf(StepKind kind)
 }
 
 // The protocol segment of the DMX port dialog that has a kind of step of its own.
-constexpr uint32_t SHOWNET = rkDMXPort::PROTOCOL_SHOWNET;
+constexpr uint32_t SHOWNET = DmxPortSettings::PROTOCOL_SHOWNET;
 
 // The keys a user types: digits, hex letters, separators, Tab, Backspace, Return, and two
 // that no field takes.
@@ -125,7 +125,7 @@ std::string ClassName(const rkCanvasControl* control)
 
 std::string NodeLabel(const rkBaseNode* node)
 {
-    return "\"" + Text(node->m_deviceName) + "\" (" + Text(FormatIPv4(node->m_net.ip)) + ")";
+    return "\"" + node->m_settings.name + "\" (" + Text(FormatIPv4(node->m_net.ip)) + ")";
 }
 
 std::string ItemLabel(const rkCanvasControl* item)
@@ -216,7 +216,7 @@ std::string SwitchField(int number, const char* what)
 // The partner a port is looped to in the fields, 0 when it is not looped.
 int LoopedTo(const SettingFields& fields, int number)
 {
-    if (Field(fields, SwitchField(number, "role")) != std::to_string(rkSwitchPort::ROLE_LOOP))
+    if (Field(fields, SwitchField(number, "role")) != std::to_string(SwitchPortSettings::ROLE_LOOP))
         return 0;
     return std::atoi(Field(fields, SwitchField(number, "partner")).c_str());
 }
@@ -814,8 +814,9 @@ void RandomSession::NoteDialogAfter(bool userStep)
 
 void RandomSession::NoteLoopChoice(const rkSwitchPort& port)
 {
-    const int partner = port.m_role == rkSwitchPort::ROLE_LOOP ? port.m_loopPartner : 0;
-    m_loopChoices[m_itemDevice].push_back({port.m_portIndex + 1, port.m_role, partner});
+    const int partner =
+        port.m_settings.role == SwitchPortSettings::ROLE_LOOP ? port.m_settings.loopPartner : 0;
+    m_loopChoices[m_itemDevice].push_back({port.m_portIndex + 1, port.m_settings.role, partner});
     // The new partner is looped whatever the user chose for it before; a VLAN chosen for
     // it cannot go out while it is looped.
     if (partner <= 0)
@@ -855,10 +856,10 @@ bool RandomSession::ReleasedByChoice(size_t device, const std::string& field,
     const std::string value = Field(after, field);
     for (const LoopChoice& choice : m_loopChoices[device])
     {
-        const int partner = choice.role == rkSwitchPort::ROLE_LOOP ? choice.partner : 0;
+        const int partner = choice.role == SwitchPortSettings::ROLE_LOOP ? choice.partner : 0;
         // The new partner loops back.
         if (partner > 0 && number == partner &&
-            ((what == "role" && value == std::to_string(rkSwitchPort::ROLE_LOOP)) ||
+            ((what == "role" && value == std::to_string(SwitchPortSettings::ROLE_LOOP)) ||
              (what == "partner" && value == std::to_string(choice.port))))
             return true;
         // A port looped to either of the two before is released to Normal.
@@ -866,7 +867,7 @@ bool RandomSession::ReleasedByChoice(size_t device, const std::string& field,
                                (LoopedTo(before, number) == choice.port ||
                                 (partner > 0 && LoopedTo(before, number) == partner));
         if (number != choice.port && number != partner && wasLooped && what == "role" &&
-            value == std::to_string(rkSwitchPort::ROLE_NORMAL))
+            value == std::to_string(SwitchPortSettings::ROLE_NORMAL))
             return true;
     }
     return false;
@@ -882,7 +883,7 @@ void RandomSession::ForgetDeliveredChoices(size_t device, const SettingFields& a
                                [&after](const LoopChoice& choice) {
                                    return Field(after, SwitchField(choice.port, "role")) ==
                                               std::to_string(choice.role) &&
-                                          (choice.role != rkSwitchPort::ROLE_LOOP ||
+                                          (choice.role != SwitchPortSettings::ROLE_LOOP ||
                                            LoopedTo(after, choice.port) == choice.partner);
                                }),
                 loops.end());

@@ -56,27 +56,27 @@ void AddDeviceDmxPort(SettingFields& fields, int number, const devsim::DmxPortCo
 
 void AddProgramDmxPort(SettingFields& fields, int number, const rkDMXPort& port)
 {
-    fields[DmxKey(number, "dir")] = Number(port.m_direction);
+    fields[DmxKey(number, "dir")] = Number(port.m_settings.direction);
     fields[DmxKey(number, "code")] = Number(port.ToUniverseCode());
-    fields[DmxKey(number, "opts")] = Number(port.m_options);
+    fields[DmxKey(number, "opts")] = Number(port.m_settings.options);
 }
 
 void AddProgramSwitchPort(SettingFields& fields, const rkSwitchPort& port)
 {
     const int number = port.m_portIndex + 1;
-    fields[SwitchKey(number, "role")] = Number(port.m_role);
-    fields[SwitchKey(number, "speed")] = Number(port.m_speed);
-    if (port.m_role == rkSwitchPort::ROLE_LOOP)
-        fields[SwitchKey(number, "partner")] = Number(port.m_loopPartner);
+    fields[SwitchKey(number, "role")] = Number(port.m_settings.role);
+    fields[SwitchKey(number, "speed")] = Number(port.m_settings.speed);
+    if (port.m_settings.role == SwitchPortSettings::ROLE_LOOP)
+        fields[SwitchKey(number, "partner")] = Number(port.m_settings.loopPartner);
     else
-        fields[SwitchKey(number, "vlan")] = Number(port.m_vlan);
+        fields[SwitchKey(number, "vlan")] = Number(port.m_settings.vlan);
 }
 
 void AddProgramSettings(SettingFields& fields, const rkBaseNode& node)
 {
-    fields["name"] = Quoted(node.m_deviceName.utf8_string());
-    fields["lock"] = Number(node.m_locked ? 2 : 1);
-    fields["display"] = Number(node.m_displayMode);
+    fields["name"] = Quoted(node.m_settings.name);
+    fields["lock"] = Number(node.m_settings.locked ? 2 : 1);
+    fields["display"] = Number(node.m_settings.displayMode);
 }
 
 void AddProgramAddress(SettingFields& fields, const NodeNetConfig& net, bool chosen)

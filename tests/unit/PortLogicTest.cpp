@@ -13,10 +13,10 @@
 
 namespace
 {
-constexpr int NONE = rkDMXPort::PROTOCOL_NONE;
-constexpr int ARTNET = rkDMXPort::PROTOCOL_ARTNET;
-constexpr int SACN = rkDMXPort::PROTOCOL_SACN;
-constexpr int SHOWNET = rkDMXPort::PROTOCOL_SHOWNET;
+constexpr int NONE = DmxPortSettings::PROTOCOL_NONE;
+constexpr int ARTNET = DmxPortSettings::PROTOCOL_ARTNET;
+constexpr int SACN = DmxPortSettings::PROTOCOL_SACN;
+constexpr int SHOWNET = DmxPortSettings::PROTOCOL_SHOWNET;
 
 struct UniverseCase
 {
@@ -50,8 +50,8 @@ const UniverseCase kUniverseCases[] = {
 std::unique_ptr<rkDMXPort> PortWith(int protocol, int universe)
 {
     auto port = std::make_unique<rkDMXPort>(nullptr, 0);
-    port->m_protocol = protocol;
-    port->m_universe = universe;
+    port->m_settings.protocol = protocol;
+    port->m_settings.universe = universe;
     return port;
 }
 
@@ -64,8 +64,8 @@ TEST(DMXPortUniverse, CodesEncodeAndDecode)
 
         rkDMXPort decoded(nullptr, 0);
         decoded.SetFromUniverseCode(c.code);
-        EXPECT_EQ(decoded.m_protocol, c.decodedProtocol);
-        EXPECT_EQ(decoded.m_universe, c.decodedUniverse);
+        EXPECT_EQ(decoded.m_settings.protocol, c.decodedProtocol);
+        EXPECT_EQ(decoded.m_settings.universe, c.decodedUniverse);
     }
 }
 
@@ -73,8 +73,8 @@ TEST(DMXPortUniverse, AnyCodeWithHighByteZeroMeansNone)
 {
     rkDMXPort port(nullptr, 0);
     port.SetFromUniverseCode(0x0042);
-    EXPECT_EQ(port.m_protocol, NONE);
-    EXPECT_EQ(port.m_universe, -1);
+    EXPECT_EQ(port.m_settings.protocol, NONE);
+    EXPECT_EQ(port.m_settings.universe, -1);
     EXPECT_EQ(port.GetUniverseText(), "");
 }
 
@@ -101,9 +101,9 @@ TEST(DMXPort, NewPortIsDisabledArtNetUniverseOne)
 {
     rkDMXPort port(nullptr, 3);
     EXPECT_EQ(port.m_portIndex, 3);
-    EXPECT_EQ(port.m_direction, rkDMXPort::DIRECTION_DISABLED);
-    EXPECT_EQ(port.m_protocol, ARTNET);
-    EXPECT_EQ(port.m_universe, 1);
+    EXPECT_EQ(port.m_settings.direction, DmxPortSettings::DIRECTION_DISABLED);
+    EXPECT_EQ(port.m_settings.protocol, ARTNET);
+    EXPECT_EQ(port.m_settings.universe, 1);
     EXPECT_FALSE(port.m_changed);
     EXPECT_EQ(port.m_size, wxSize(40, 70));
 }
@@ -132,10 +132,10 @@ TEST(SwitchPortEntry, WritesRoleSpeedAndPartnerIntoItsOwnEntryOnly)
     {
         SCOPED_TRACE(layout.name);
         rkSwitchPort port(nullptr, 2);
-        port.m_role = rkSwitchPort::ROLE_LOOP;
-        port.m_speed = 3;
-        port.m_loopPartner = 0x0105;
-        port.m_vlan = 7;
+        port.m_settings.role = SwitchPortSettings::ROLE_LOOP;
+        port.m_settings.speed = 3;
+        port.m_settings.loopPartner = 0x0105;
+        port.m_settings.vlan = 7;
         port.m_changed = true;
         Bytes message(layout.messageSize, 0);
         ASSERT_TRUE(port.WriteEntry(message.data(), layout.messageSize, layout.entrySize));
@@ -154,9 +154,9 @@ TEST(SwitchPortEntry, WritesRoleSpeedAndPartnerIntoItsOwnEntryOnly)
 TEST(SwitchPortEntry, OtherRolesWriteTheVlan)
 {
     rkSwitchPort port(nullptr, 0);
-    port.m_role = rkSwitchPort::ROLE_NORMAL;
-    port.m_loopPartner = 4;
-    port.m_vlan = 4094;
+    port.m_settings.role = SwitchPortSettings::ROLE_NORMAL;
+    port.m_settings.loopPartner = 4;
+    port.m_settings.vlan = 4094;
     Bytes message(450, 0);
     ASSERT_TRUE(port.WriteEntry(message.data(), 450, 16));
 
@@ -178,7 +178,7 @@ TEST(SwitchPortEntry, WriteStopsAtTheMessageEnd)
         Bytes message(layout.messageSize, 0);
 
         rkSwitchPort lastPort(nullptr, last);
-        lastPort.m_vlan = 0x0A0B;
+        lastPort.m_settings.vlan = 0x0A0B;
         EXPECT_TRUE(lastPort.WriteEntry(message.data(), layout.messageSize, layout.entrySize));
         const size_t end = layout.messageSize - layout.entrySize;
         EXPECT_EQ(message[end + 0], 0x01);  // role Normal
@@ -217,13 +217,13 @@ TEST(SwitchPortEntry, ReadsRoleSpeedAndPartnerOrVlan)
         const uint8_t entry[] = {c.role, c.speedCode, 0x05, 0x00};
         std::copy(std::begin(entry), std::end(entry), message.begin() + 66 + 16);
         rkSwitchPort port(nullptr, 7);  // the index given to ReadEntry counts, not this one
-        port.m_loopPartner = 6;         // from an earlier loop
-        port.m_speed = 1;
+        port.m_settings.loopPartner = 6;  // from an earlier loop
+        port.m_settings.speed = 1;
         ASSERT_TRUE(port.ReadEntry(message.data(), 450, 1, 16));
-        EXPECT_EQ(port.m_role, c.role);
-        EXPECT_EQ(port.m_loopPartner, c.partner);
-        EXPECT_EQ(port.m_vlan, c.vlan);
-        EXPECT_EQ(port.m_speed, c.speed);
+        EXPECT_EQ(port.m_settings.role, c.role);
+        EXPECT_EQ(port.m_settings.loopPartner, c.partner);
+        EXPECT_EQ(port.m_settings.vlan, c.vlan);
+        EXPECT_EQ(port.m_settings.speed, c.speed);
     }
 }
 
@@ -256,7 +256,7 @@ TEST(SwitchPortEntry, RejectsNonsenseArguments)
     EXPECT_FALSE(port.ReadEntry(message.data(), 450, 0, 2));
     EXPECT_FALSE(port.WriteEntry(nullptr, 450, 16));
     EXPECT_FALSE(port.WriteEntry(message.data(), 450, 0));
-    EXPECT_EQ(port.m_role, rkSwitchPort::ROLE_NORMAL);
+    EXPECT_EQ(port.m_settings.role, SwitchPortSettings::ROLE_NORMAL);
 }
 
 struct PortState
@@ -354,8 +354,8 @@ TEST(SwitchPortLoop, SetLoopPartnerKeepsPairsConsistent)
         }
         for (const auto& [index, state] : c.before)
         {
-            ports[index]->m_role = state.role;
-            ports[index]->m_loopPartner = state.partner;
+            ports[index]->m_settings.role = state.role;
+            ports[index]->m_settings.loopPartner = state.partner;
             ports[index]->m_changed = state.changed;
         }
         std::vector<PortState> expected(kCount, NORMAL);
@@ -364,12 +364,13 @@ TEST(SwitchPortLoop, SetLoopPartnerKeepsPairsConsistent)
 
         const rkSwitchPort* own = ports[c.own];
         testing::internal::CaptureStdout();
-        SetLoopPartner(c.own, own->m_loopPartner - 1, c.oldPartner, ports, kCount);
+        SetLoopPartner(c.own, own->m_settings.loopPartner - 1, c.oldPartner, ports, kCount);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
         for (int i = 0; i < kCount; ++i)
         {
             SCOPED_TRACE("port index " + std::to_string(i));
-            EXPECT_EQ((PortState{ports[i]->m_role, ports[i]->m_loopPartner, ports[i]->m_changed}),
+            EXPECT_EQ((PortState{ports[i]->m_settings.role, ports[i]->m_settings.loopPartner,
+                                 ports[i]->m_changed}),
                       expected[i]);
         }
     }
@@ -378,8 +379,8 @@ TEST(SwitchPortLoop, SetLoopPartnerKeepsPairsConsistent)
 TEST(SwitchPortLoop, CountLargerThanTheArrayIsCutToIt)
 {
     rkSwitchPort own(nullptr, 0);
-    own.m_role = rkSwitchPort::ROLE_LOOP;
-    own.m_loopPartner = 2;
+    own.m_settings.role = SwitchPortSettings::ROLE_LOOP;
+    own.m_settings.loopPartner = 2;
     const std::vector<rkSwitchPort*> ports = {&own};
     testing::internal::CaptureStdout();
     SetLoopPartner(0, 1, 5, ports, 18);

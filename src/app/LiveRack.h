@@ -1,0 +1,16 @@
+#pragma once
+// The rack as the program holds it, in the saved form: what each device reported, with
+// the user's changes not sent yet; a value the device has not reported is absent. A
+// modular switch carries its modules by slot; modules are no devices of their own.
+
+#include "settings/SavedRack.h"
+
+#include <vector>
+
+class rkBaseNode;
+
+SavedRack LiveRack(const std::vector<rkBaseNode*>& nodes);
+// The saved form of one stand-alone device.
+SavedDevice LiveDevice(const rkBaseNode& node);
+// Its read-back has not finished: some of what it holds may still be defaults.
+bool StillBeingRead(const rkBaseNode& node);

@@ -1,0 +1,408 @@
+// The live rack in its saved form, and a saved device written back into its node, against
+// the simulator's device model in-process (ModelLab): what was read is saved and nothing
+// else, and what Apply writes reaches the devices the way a dialog's OK does.
+
+#include "Device.h"
+
+#include "app/CompareWindow.h"
+#include "app/ControlPanel.h"
+#include "app/Globals.h"
+#include "app/LiveRack.h"
+#include "app/MainFrame.h"
+#include "app/RackApply.h"
+#include "app/RackPanel.h"
+#include "common/Colours.h"
+#include "common/Controls/CanvasSwitchAndButton.h"
+#include "devices/BaseNode.h"
+#include "ports/DMXPort.h"
+#include "ports/DMXPortDialog.h"
+#include "support/LabRack.h"
+#include "support/ModelLab.h"
+#include "support/SettingFields.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/treelist.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+constexpr int SETTLE_TICKS = 600;
+
+const std::vector<std::string> RACK = {
+    "model=robin ip=10.77.0.11 mask=255.255.255.0 name=\"FOH Robin\" devid=0x0B11 id=11 "
+    "mac=02:4c:52:00:00:0b lock=unlocked display=5s dmx1=out:artnet:0x01 dmx2=in:sacn:12 "
+    "dmx3=out:artnet:0x05",
+    "model=plover ip=10.77.0.19 mask=255.255.255.0 name=\"Core Plover\" devid=0x1319 id=119 "
+    "lock=unlocked display=on sw1=trunk sw2=normal:10 sw4=normal:20 sw5=loop:6 sw6=loop:5 sw8=off",
+    "model=condor ip=10.77.0.21 mask=255.255.255.0 name=\"Main Condor\" devid=0x1521 id=121 "
+    "lock=locked display=1min switchports=10 modules=8/0/4 opta=1 sw1=trunk sw3=loop:4 "
+    "sw4=loop:3 sw7=normal:5 dmx3.1=in:sacn:300 dmx3.2=out:shownet:40",
+};
+enum Device
+{
+    ROBIN,
+    PLOVER,
+    CONDOR
+};
+
+devsim::DmxPortConfig Port(uint8_t direction, uint16_t code)
+{
+    devsim::DmxPortConfig port;
+    port.direction = direction;
+    port.universeCode = code;
+    return port;
+}
+
+// Changes made at the devices' own panels, to every kind of setting a rack file holds.
+void ChangeBehindTheProgramsBack(ModelLab& lab)
+{
+    devsim::DeviceState robin = lab.devices[ROBIN].State();
+    robin.name = "Spare Robin";
+    robin.lockCode = 2;
+    robin.mask = 0xFFFF0000;
+    robin.dmxPorts[1] = Port(devsim::kOutput, 0x0207);
+    lab.ReplaceState(ROBIN, robin);
+
+    devsim::DeviceState plover = lab.devices[PLOVER].State();
+    plover.switchPorts[1].vlan = 30;
+    plover.switchPorts[4] = {devsim::kRoleNormal, 0, 4, 0};  // its partner stays looped here
+    plover.switchPorts[6].speed = 2;
+    lab.ReplaceState(PLOVER, plover);
+
+    devsim::DeviceState condor = lab.devices[CONDOR].State();
+    condor.displayCode = 2;
+    condor.switchPorts[6].vlan = 9;
+    condor.modules[2][0] = Port(devsim::kOutput, 0x0209);
+    lab.ReplaceState(CONDOR, condor);
+}
+
+// Asks for the poll replies (addresses) and reads every device again from the start.
+bool ReadAllAgain(ModelLab& lab)
+{
+    for (size_t i = 0; i < lab.devices.size(); ++i)
+        lab.NodeOf(i)->ReadAgain();
+    return lab.DiscoverAll(SETTLE_TICKS);
+}
+
+// What the program shows of device i and its modules.
+SettingFields ShownFields(ModelLab& lab, size_t device)
+{
+    SettingFields fields;
+    for (rkBaseNode* node : lab.rack->Nodes())
+        if (lab.DeviceOf(node) == static_cast<int>(device))
+            for (const auto& [key, value] : ProgramFields(*node))
+                fields[key] = value;
+    return fields;
+}
+
+// Every field the program showed, as the device holds it now.
+SettingFields HeldByDevice(ModelLab& lab, size_t device, const SettingFields& shown)
+{
+    const SettingFields held = DeviceFields(lab.devices[device].State());
+    SettingFields fields;
+    for (const auto& entry : shown)
+        fields[entry.first] = held.count(entry.first) ? held.at(entry.first) : "(absent)";
+    return fields;
+}
+
+void ApplyAll(ModelLab& lab, const SavedRack& saved)
+{
+    ASSERT_EQ(saved.devices.size(), lab.devices.size());
+    for (size_t i = 0; i < lab.devices.size(); ++i)
+        EXPECT_TRUE(ApplySavedDevice(*lab.NodeOf(i), saved.devices[i])) << i;
+    lab.SendToDevices();
+}
+
+class RackApply : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_lab.ok());
+        ASSERT_TRUE(m_lab.DiscoverAll(SETTLE_TICKS));
+        m_saved = LiveRack(m_lab.rack->Nodes());
+        for (size_t i = 0; i < m_lab.devices.size(); ++i)
+            m_shown.push_back(ShownFields(m_lab, i));
+    }
+    void TearDown() override { g_autoSend = true; }
+
+    ModelLab m_lab{RACK};
+    SavedRack m_saved;
+    std::vector<SettingFields> m_shown;  // at the save
+};
+}  // namespace
+
+TEST_F(RackApply, LiveRackHoldsWhatTheDevicesReported)
+{
+    ASSERT_EQ(m_saved.devices.size(), 3u);
+    const SavedDevice& robin = m_saved.devices[ROBIN];
+    EXPECT_EQ(robin.model, 0x0103);
+    EXPECT_EQ(robin.deviceId, 0x0B11u);
+    EXPECT_EQ(robin.mac, (HardwareAddress{0x02, 0x4c, 0x52, 0x00, 0x00, 0x0b}));
+    ASSERT_TRUE(robin.node && robin.net);
+    EXPECT_EQ(robin.node->name, "FOH Robin");
+    EXPECT_FALSE(robin.node->locked);
+    EXPECT_EQ(*robin.net, (NetSettings{0x0A4D000B, 0xFFFFFF00, false}));
+    ASSERT_EQ(robin.dmxPorts.size(), 3u);
+    EXPECT_EQ(robin.dmxPorts[1].number, 1);  // numbered from 0 on the wire
+    EXPECT_EQ(robin.dmxPorts[1].settings, (DmxPortSettings{DmxPortSettings::DIRECTION_INPUT,
+                                                           DmxPortSettings::PROTOCOL_SACN, 12, 0}));
+    EXPECT_TRUE(robin.switchPorts.empty());
+    EXPECT_TRUE(robin.modules.empty());
+
+    const SavedDevice& plover = m_saved.devices[PLOVER];
+    ASSERT_EQ(plover.switchPorts.size(), 8u);
+    EXPECT_EQ(plover.switchPorts[4].number, 5);
+    EXPECT_EQ(plover.switchPorts[4].settings.role, SwitchPortSettings::ROLE_LOOP);
+    EXPECT_EQ(plover.switchPorts[4].settings.loopPartner, 6);
+    EXPECT_EQ(plover.switchPorts[3].settings.vlan, 20);
+
+    const SavedDevice& condor = m_saved.devices[CONDOR];
+    ASSERT_TRUE(condor.node);
+    EXPECT_TRUE(condor.node->locked);
+    EXPECT_TRUE(condor.dmxPorts.empty());
+    ASSERT_EQ(condor.modules.size(), 2u);  // slots 0 and 2; slot 1 is empty
+    EXPECT_EQ(condor.modules[0].slot, 0);
+    EXPECT_EQ(condor.modules[0].model, 0x010A);
+    EXPECT_EQ(condor.modules[0].dmxPorts.size(), 8u);
+    EXPECT_EQ(condor.modules[1].slot, 2);
+    ASSERT_EQ(condor.modules[1].dmxPorts.size(), 4u);
+    EXPECT_EQ(condor.modules[1].dmxPorts[1].number, 16 * 3 + 1);
+    EXPECT_EQ(condor.modules[1].dmxPorts[1].settings,
+              (DmxPortSettings{DmxPortSettings::DIRECTION_OUTPUT, DmxPortSettings::PROTOCOL_SHOWNET,
+                               40, 0}));
+}
+
+TEST_F(RackApply, RestoresWhatChangedBehindTheProgramsBack)
+{
+    ChangeBehindTheProgramsBack(m_lab);
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    for (size_t i = 0; i < m_lab.devices.size(); ++i)
+        ASSERT_NE(ShownFields(m_lab, i), m_shown[i])
+            << "the program did not see device " << i << " change";
+
+    ApplyAll(m_lab, m_saved);
+
+    for (size_t i = 0; i < m_lab.devices.size(); ++i)
+        EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i])
+            << m_lab.devices[i].Label() << ":\n"
+            << FieldChanges(m_shown[i], HeldByDevice(m_lab, i, m_shown[i]));
+    EXPECT_TRUE(m_lab.UnreadSends().empty());
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    for (size_t i = 0; i < m_lab.devices.size(); ++i)
+        EXPECT_EQ(ShownFields(m_lab, i), m_shown[i]) << i;
+}
+
+TEST_F(RackApply, WithAutoUpdateOffHoldsInRedUntilUpdate)
+{
+    ChangeBehindTheProgramsBack(m_lab);
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    const SettingFields changed = HeldByDevice(m_lab, ROBIN, m_shown[ROBIN]);
+    g_autoSend = false;
+
+    ApplyAll(m_lab, m_saved);
+
+    EXPECT_EQ(HeldByDevice(m_lab, ROBIN, m_shown[ROBIN]), changed) << "sent before Update";
+    rkDMXPort* port = m_lab.NodeOf(ROBIN)->m_dmxPorts[1];
+    ScrollIntoView(m_lab.rack, port);
+    EXPECT_GT(CountRed(PaintRackWindow(m_lab.rack), ClientRectOf(m_lab.rack, port)), 0);
+
+    rkControlPanel* panel = m_lab.frame->m_controlPanel;
+    panel->OnControlPressed(panel->m_updateControl->m_button);
+    m_lab.SendToDevices();
+    for (size_t i = 0; i < m_lab.devices.size(); ++i)
+        EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
+}
+
+TEST_F(RackApply, LeavesAPortOpenInItsDialogAlone)
+{
+    ChangeBehindTheProgramsBack(m_lab);
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    rkDMXPort* open = m_lab.NodeOf(ROBIN)->m_dmxPorts[1];
+    const DmxPortSettings shown = open->m_settings;
+    m_lab.rack->m_root->ShowDialog(new rkDMXPortDialog(m_lab.rack->m_root, open));
+    ASSERT_TRUE(open->IsBeingEdited());
+
+    ApplyAll(m_lab, m_saved);
+
+    EXPECT_EQ(open->m_settings, shown);
+    const devsim::DeviceState& robin = m_lab.devices[ROBIN].State();
+    EXPECT_EQ(robin.dmxPorts[1].universeCode, 0x0207);  // as the panel left it
+    EXPECT_EQ(robin.name, "FOH Robin");                 // the rest went
+    m_lab.rack->m_root->CloseDialog();
+}
+
+TEST(RackApplyUnread, SavesAndSendsNothingOfWhatWasNotRead)
+{
+    ModelLab lab({"model=robin ip=10.77.0.11 devid=0x0B11 name=\"No Status\" dmx1=out:artnet:0x01 "
+                  "ignore=GetNodeStatus",
+                  "model=robin ip=10.77.0.12 devid=0x0B12 name=\"No Ports\" dmx1=out:artnet:0x01 "
+                  "ignore=GetDmxPortStatus"});
+    ASSERT_TRUE(lab.ok());
+    lab.DiscoverAll(50);  // never finishes: each device leaves a part unanswered
+    ASSERT_TRUE(lab.NodeOf(0) && lab.NodeOf(1));
+    const SettingFields before[] = {DeviceFields(lab.devices[0].State()),
+                                    DeviceFields(lab.devices[1].State())};
+
+    const SavedRack live = LiveRack(lab.rack->Nodes());
+    ASSERT_EQ(live.devices.size(), 2u);
+    EXPECT_FALSE(live.devices[0].node);
+    EXPECT_TRUE(live.devices[0].dmxPorts.empty());
+    EXPECT_TRUE(live.devices[1].node);
+    EXPECT_TRUE(live.devices[1].dmxPorts.empty());
+
+    SavedDevice wanted = live.devices[1];
+    wanted.node = NodeSettings{"Renamed", true, 1};
+    wanted.net->mask = 0xFFFF0000;
+    wanted.dmxPorts = {
+        {1, {DmxPortSettings::DIRECTION_INPUT, DmxPortSettings::PROTOCOL_SACN, 7, 0}}};
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_FALSE(ApplySavedDevice(*lab.NodeOf(i), wanted));
+    lab.SendToDevices();
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(DeviceFields(lab.devices[i].State()), before[i]) << i;
+}
+
+namespace
+{
+using Item = SettingDifference::Item;
+// A difference as the contract names it: what kind, which slot and port.
+using Where = std::tuple<Item, int32_t, int32_t>;
+
+std::map<int, std::set<Where>> DifferencesByLiveDevice(const RackComparison& comparison)
+{
+    std::map<int, std::set<Where>> found;
+    for (const DeviceComparison& device : comparison.devices)
+        for (const SettingDifference& difference : device.differences)
+            found[device.live].insert({difference.item, difference.slot, difference.number});
+    return found;
+}
+
+// Rows with a tick box that stand for one difference each: the children of device rows.
+int DifferenceRows(wxTreeListCtrl* list)
+{
+    int rows = 0;
+    for (wxTreeListItem item = list->GetFirstItem(); item.IsOk(); item = list->GetNextItem(item))
+        rows += list->GetItemParent(item) != list->GetRootItem();
+    return rows;
+}
+
+void Press(wxButton* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+int CountColour(const wxImage& image, const wxRect& within, const wxColour& colour)
+{
+    int count = 0;
+    const wxRect area = within.Intersect(wxRect(image.GetSize()));
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+        for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
+            count += image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+                     image.GetBlue(x, y) == colour.Blue();
+    return count;
+}
+}  // namespace
+
+TEST_F(RackApply, CompareListsExactlyWhatChangedAndApplyRestoresIt)
+{
+    ChangeBehindTheProgramsBack(m_lab);
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    m_lab.frame->ShowComparison(m_saved, "show.json");
+    rkCompareWindow* window = m_lab.frame->m_compareWindow;
+    ASSERT_TRUE(window && window->IsShown());
+
+    const std::map<int, std::set<Where>> expected = {
+        {ROBIN,
+         {{Item::NAME, -1, 0},
+          {Item::LOCK, -1, 0},
+          {Item::NETWORK, -1, 0},
+          {Item::DMX_PORT, -1, 1}}},
+        {PLOVER,
+         {{Item::SWITCH_PORT, -1, 2}, {Item::SWITCH_PORT, -1, 5}, {Item::SWITCH_PORT, -1, 7}}},
+        {CONDOR,
+         {{Item::DISPLAY, -1, 0}, {Item::SWITCH_PORT, -1, 7}, {Item::MODULE_DMX_PORT, 2, 16 * 3}}}};
+    EXPECT_EQ(DifferencesByLiveDevice(window->Comparison()), expected);
+    EXPECT_EQ(DifferenceRows(window->m_differences), 10);
+    EXPECT_TRUE(window->m_notOnNetwork->IsEmpty());
+    EXPECT_TRUE(window->m_notInFile->IsEmpty());
+
+    // The differing items are outlined in the rack in the compare colour.
+    rkDMXPort* port = m_lab.NodeOf(ROBIN)->m_dmxPorts[1];
+    const std::vector<const rkCanvasControl*>& outlined = m_lab.rack->ComparedItems();
+    EXPECT_NE(std::find(outlined.begin(), outlined.end(), port), outlined.end());
+    EXPECT_EQ(outlined.size(), 9u);  // the node settings share one outline
+    ScrollIntoView(m_lab.rack, port);
+    wxRect around = ClientRectOf(m_lab.rack, port);
+    around.Inflate(6);
+    EXPECT_GT(CountColour(PaintRackWindow(m_lab.rack), around, CompareOutlineColour()), 20);
+
+    Press(window->m_applyButton);
+    m_lab.SendToDevices();
+    for (size_t i = 0; i < m_lab.devices.size(); ++i)
+        EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    Press(window->m_compareAgainButton);
+    EXPECT_TRUE(DifferencesByLiveDevice(window->Comparison()).empty());
+    EXPECT_EQ(DifferenceRows(window->m_differences), 0);
+    EXPECT_TRUE(m_lab.rack->ComparedItems().empty());
+}
+
+TEST_F(RackApply, AReplacementAssignedByHandGetsTheSavedSettings)
+{
+    SavedRack saved = m_saved;
+    SavedDevice& dead = saved.devices[ROBIN];
+    dead.mac[5] = 0x99;
+    dead.node->name = "Old Robin";
+    dead.dmxPorts[0].settings.universe = 9;
+    m_lab.frame->ShowComparison(saved, "show.json");
+    rkCompareWindow* window = m_lab.frame->m_compareWindow;
+    ASSERT_EQ(window->m_notOnNetwork->GetCount(), 1u);
+    ASSERT_EQ(window->m_notInFile->GetCount(), 1u);
+    EXPECT_TRUE(DifferencesByLiveDevice(window->Comparison()).empty());
+
+    window->m_notOnNetwork->SetSelection(0);
+    window->m_notInFile->SetSelection(0);
+    Press(window->m_assignButton);
+
+    EXPECT_TRUE(window->m_notOnNetwork->IsEmpty());
+    const std::map<int, std::set<Where>> expected = {
+        {ROBIN, {{Item::NAME, -1, 0}, {Item::DMX_PORT, -1, 0}}}};
+    EXPECT_EQ(DifferencesByLiveDevice(window->Comparison()), expected);
+    Press(window->m_applyButton);
+    m_lab.SendToDevices();
+    const devsim::DeviceState& robin = m_lab.devices[ROBIN].State();
+    EXPECT_EQ(robin.name, "Old Robin");
+    EXPECT_EQ(robin.dmxPorts[0].universeCode, 0x0209);
+}
+
+TEST_F(RackApply, SaveNamesTheDevicesStillBeingRead)
+{
+    m_lab.NodeOf(PLOVER)->ReadAgain();
+    wxString warning;
+    struct ExpectWarning : wxExpectModalBase<wxMessageDialog>
+    {
+        explicit ExpectWarning(wxString& text) : m_text(text) {}
+        int OnInvoked(wxMessageDialog* dialog) const override
+        {
+            m_text = dialog->GetMessage();
+            return wxID_NO;
+        }
+        wxString& m_text;
+    };
+    wxTEST_DIALOG(m_lab.frame->SaveRack(), ExpectWarning(warning));
+    EXPECT_NE(warning.Find("Core Plover"), wxNOT_FOUND) << warning;
+    EXPECT_EQ(warning.Find("FOH Robin"), wxNOT_FOUND) << warning;
+}
