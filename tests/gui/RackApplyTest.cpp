@@ -18,10 +18,13 @@
 #include "ports/DMXPortDialog.h"
 #include "support/LabRack.h"
 #include "support/ModelLab.h"
+#include "settings/RackFile.h"
 #include "support/SettingFields.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -405,4 +408,28 @@ TEST_F(RackApply, SaveNamesTheDevicesStillBeingRead)
     wxTEST_DIALOG(m_lab.frame->SaveRack(), ExpectWarning(warning));
     EXPECT_NE(warning.Find("Core Plover"), wxNOT_FOUND) << warning;
     EXPECT_EQ(warning.Find("FOH Robin"), wxNOT_FOUND) << warning;
+}
+
+TEST_F(RackApply, ARackSavedToAFileComparesAndRestoresThroughIt)
+{
+    const wxString path = wxFileName(wxFileName::GetTempDir(),
+                                     wxString::Format("rack-%lu.json", wxGetProcessId()))
+                              .GetFullPath();
+    wxTEST_DIALOG(m_lab.frame->SaveRack(), wxExpectModal<wxFileDialog>(path));
+    const RackFileResult read = ReadRackFile(path.utf8_string());
+    ASSERT_TRUE(read.rack) << read.error;
+    EXPECT_EQ(WriteRackJson(*read.rack), WriteRackJson(m_saved)) << "the file holds the live rack";
+
+    ChangeBehindTheProgramsBack(m_lab);
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    wxTEST_DIALOG(m_lab.frame->CompareWithSavedRack(), wxExpectModal<wxFileDialog>(path));
+    rkCompareWindow* window = m_lab.frame->m_compareWindow;
+    ASSERT_TRUE(window && window->IsShown());
+    EXPECT_EQ(DifferenceRows(window->m_differences), 10);
+
+    Press(window->m_applyButton);
+    m_lab.SendToDevices();
+    for (size_t i = 0; i < m_lab.devices.size(); ++i)
+        EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
+    wxRemoveFile(path);
 }
