@@ -4,6 +4,7 @@
 #include "app/RackApply.h"
 #include "app/RackPanel.h"
 #include "app/WindowPlacement.h"
+#include "common/SentSettling.h"
 #include "devices/BaseNode.h"
 #include "devices/CanvasUIControl.h"
 #include "ports/DMXPort.h"
@@ -86,6 +87,7 @@ rkCompareWindow::rkCompareWindow(wxWindow* parent, rkRackPanel* rack)
     m_compareAgainButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Rebuild(); });
     m_applyButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ApplyTicked(); });
     Bind(wxEVT_CLOSE_WINDOW, &rkCompareWindow::OnClose, this);
+    m_readBackTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ReadAppliedAgain(); });
 }
 
 void rkCompareWindow::Open(const SavedRack& saved, const wxString& fileName, wxWindow* mainWindow)
@@ -262,13 +264,27 @@ void rkCompareWindow::ApplyTicked()
         const bool present = std::find(inRack.begin(), inRack.end(), node) != inRack.end();
         const SavedDevice wanted =
             WithChosen(m_live.devices[device.live], m_saved.devices[device.saved], chosen[d]);
-        if (!present || !ApplySavedDevice(*node, wanted))
+        if (present && ApplySavedDevice(*node, wanted))
+            m_applied.push_back(node);
+        else
             refused.Add(DescribeLive(device.live));
     }
+    // Until its sends have settled, a device's reports of them are not taken.
+    if (!m_applied.empty())
+        m_readBackTimer.StartOnce(SentSettling::SETTLE_MS + rkRackPanel::HEARTBEAT_MS);
     Rebuild();
     m_message->SetLabel(refused.empty() ? wxString()
                                         : "Not written (lost, out of reach or still being read): " +
                                               wxJoin(refused, ','));
+}
+
+void rkCompareWindow::ReadAppliedAgain()
+{
+    const std::vector<rkBaseNode*>& inRack = m_rack->Nodes();
+    for (rkBaseNode* node : m_applied)
+        if (std::find(inRack.begin(), inRack.end(), node) != inRack.end())
+            node->ReadAgain();
+    m_applied.clear();
 }
 
 void rkCompareWindow::OnItemChecked(wxTreeListEvent& event)

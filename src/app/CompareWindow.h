@@ -13,6 +13,7 @@
 #include "settings/RackCompare.h"
 
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <utility>
 #include <vector>
@@ -38,7 +39,8 @@ public:
     // The saved device chosen below pairs with the chosen live device; false, with the
     // reason shown, when their models differ.
     bool AssignChosen();
-    // Writes the ticked differences, then compares again.
+    // Writes the ticked differences, then compares again; once the devices have had time
+    // to take them, they are read again, so the rack shows what they hold.
     void ApplyTicked();
     const RackComparison& Comparison() const { return m_comparison; }
 
@@ -60,6 +62,7 @@ private:
     wxString DescribeSaved(int index) const;
     void OnItemChecked(wxTreeListEvent& event);
     void OnClose(wxCloseEvent& event);
+    void ReadAppliedAgain();
 
     rkRackPanel* m_rack;
     SavedRack m_saved;
@@ -70,4 +73,6 @@ private:
     std::vector<std::pair<int, int>> m_assigned;  // (live, saved)
     std::vector<int> m_missing;                   // saved indices not matched
     std::vector<int> m_extra;                     // live indices not matched
+    std::vector<rkBaseNode*> m_applied;           // to read again when the timer ends
+    wxTimer m_readBackTimer;
 };

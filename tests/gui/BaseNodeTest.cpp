@@ -549,19 +549,19 @@ TEST_F(Node, AStatusThatLeftTheDeviceBeforeASendDoesNotUndoIt)
     Receive(NodeStatus(1, 5, "ok", "Old name"));
     Receive(PortStatus(0, 2, 0x0201, 0));
     rkDMXPort* port = node->m_dmxPorts[0];
-    node->m_deviceName = "New name";
-    node->m_locked = true;
+    node->m_settings.name = "New name";
+    node->m_settings.locked = true;
     node->SendNodeSettings();
-    port->m_universe = 0x42;
+    port->m_settings.universe = 0x42;
     node->SendPortSettings(port);
 
     // Asked again before the send and answered after it, with the old values.
     node->StartQuery();
     Receive(NodeStatus(1, 5, "ok", "Old name"));
     Receive(PortStatus(0, 2, 0x0201, 0));
-    EXPECT_EQ(node->m_deviceName, "New name");
-    EXPECT_TRUE(node->m_locked);
-    EXPECT_EQ(port->m_universe, 0x42);
+    EXPECT_EQ(node->m_settings.name, "New name");
+    EXPECT_TRUE(node->m_settings.locked);
+    EXPECT_EQ(port->m_settings.universe, 0x42);
 
     // A second on, the device's word counts again: renamed and re-patched at its panel.
     for (int ms = 0; ms < SentSettling::SETTLE_MS; ms += 50)
@@ -569,7 +569,7 @@ TEST_F(Node, AStatusThatLeftTheDeviceBeforeASendDoesNotUndoIt)
     node->StartQuery();
     Receive(NodeStatus(1, 5, "ok", "Panel name"));
     Receive(PortStatus(0, 2, 0x0203, 0));
-    EXPECT_EQ(node->m_deviceName, "Panel name");
-    EXPECT_FALSE(node->m_locked);
-    EXPECT_EQ(port->m_universe, 0x03);
+    EXPECT_EQ(node->m_settings.name, "Panel name");
+    EXPECT_FALSE(node->m_settings.locked);
+    EXPECT_EQ(port->m_settings.universe, 0x03);
 }

@@ -16,6 +16,7 @@
 #include "devices/BaseNode.h"
 #include "ports/DMXPort.h"
 #include "ports/DMXPortDialog.h"
+#include "support/EventLoop.h"
 #include "support/LabRack.h"
 #include "support/ModelLab.h"
 #include "settings/RackFile.h"
@@ -432,4 +433,25 @@ TEST_F(RackApply, ARackSavedToAFileComparesAndRestoresThroughIt)
     for (size_t i = 0; i < m_lab.devices.size(); ++i)
         EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
     wxRemoveFile(path);
+}
+
+TEST_F(RackApply, OnceTheSendsSettledTheAppliedDevicesAreReadAgain)
+{
+    ChangeBehindTheProgramsBack(m_lab);
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    m_lab.frame->ShowComparison(m_saved, "show.json");
+    Press(m_lab.frame->m_compareWindow->m_applyButton);
+    m_lab.SendToDevices();
+    // A device that did not keep what it took: the rack must come to show that.
+    devsim::DeviceState robin = m_lab.devices[ROBIN].State();
+    robin.name = "Spare Robin";
+    m_lab.ReplaceState(ROBIN, robin);
+    for (int ms = 0; ms <= SentSettling::SETTLE_MS; ms += rkRackPanel::HEARTBEAT_MS)
+        m_lab.Tick();
+
+    rkBaseNode* node = m_lab.NodeOf(ROBIN);
+    ASSERT_EQ(node->m_settings.name, "FOH Robin");
+    ASSERT_TRUE(RunLoopUntil([&] { return node->m_queryStep != QUERY_IDLE; }, 5000));
+    ASSERT_TRUE(m_lab.DiscoverAll(SETTLE_TICKS));
+    EXPECT_EQ(node->m_settings.name, "Spare Robin");
 }
