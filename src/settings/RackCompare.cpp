@@ -38,15 +38,6 @@ bool SameNet(const NetSettings& a, const NetSettings& b)
     return a.dhcp && b.dhcp ? true : a == b;
 }
 
-template <typename Port>
-const Port* FindPort(const std::vector<Port>& ports, int32_t number)
-{
-    for (const Port& port : ports)
-        if (port.number == number)
-            return &port;
-    return nullptr;
-}
-
 const SavedModule* FindModule(const std::vector<SavedModule>& modules, int32_t slot)
 {
     for (const SavedModule& module : modules)

@@ -38,15 +38,6 @@ DmxProtocol ProtocolOf(int32_t protocol)
     }
 }
 
-template <typename Port>
-const Port* FindPort(const std::vector<Port>& ports, int32_t number)
-{
-    for (const Port& port : ports)
-        if (port.number == number)
-            return &port;
-    return nullptr;
-}
-
 // The rack numbers a DMX port by its index on the node, the low four bits shown.
 DmxPortFacts DmxFacts(int32_t index, const SavedDmxPort* saved)
 {
