@@ -46,8 +46,8 @@ DmxPortFacts DmxFacts(int32_t index, const SavedDmxPort* saved)
             ProtocolOf(settings.protocol), settings.universe};
 }
 
-// count ports from the wire number first; a module's indices carry its slot as its
-// wire numbers do.
+// count ports from wire number first; a module's indices carry its slot as its wire
+// numbers do.
 std::vector<DmxPortFacts> DmxPortsFacts(const std::vector<SavedDmxPort>& saved, int32_t first,
                                         int32_t indexOfFirst, int32_t count)
 {
@@ -62,9 +62,12 @@ SwitchPortFacts SwitchFacts(std::string number, const SavedSwitchPort* saved)
 {
     const SwitchPortSettings settings = saved ? saved->settings : SwitchPortSettings{};
     const bool looped = settings.role == SwitchPortSettings::ROLE_LOOP;
-    return {std::move(number),   saved != nullptr,
-            RoleText(settings),  SpeedText(settings.speed),
-            looped ? 0 : settings.vlan, looped ? settings.loopPartner : 0};
+    return {std::move(number),
+            saved != nullptr,
+            RoleText(settings),
+            SpeedText(settings.speed),
+            looped ? 0 : settings.vlan,
+            looped ? settings.loopPartner : 0};
 }
 
 // The modular switch draws as many ports as it reported, its last two the SFP cages X1

@@ -149,11 +149,12 @@ TEST_F(SavedRackReportLab, ASavedRackGivesTheFactsAndTheReportsOfTheLiveRack)
         ASSERT_EQ(ReportSavedRack(rackFile, format.format, "", out, err), 0) << err.str();
         const std::string fromFile = out.str();
         EXPECT_GT(fromRack.size(), 1000u);
-        const auto differ = std::mismatch(fromFile.begin(), fromFile.end(), fromRack.begin(),
-                                          fromRack.end());
+        const size_t at = size_t(
+            std::mismatch(fromFile.begin(), fromFile.end(), fromRack.begin(), fromRack.end())
+                .first -
+            fromFile.begin());
         EXPECT_TRUE(fromFile == fromRack)
-            << "first difference at byte " << differ.first - fromFile.begin() << ": \""
-            << fromFile.substr(size_t(differ.first - fromFile.begin()), 60) << "\" from the file, \""
-            << fromRack.substr(size_t(differ.second - fromRack.begin()), 60) << "\" from the rack";
+            << "first difference at byte " << at << ": \"" << fromFile.substr(at, 60)
+            << "\" from the file, \"" << fromRack.substr(at, 60) << "\" from the rack";
     }
 }

@@ -47,13 +47,15 @@ SavedRack StageRack()
     robin.deviceId = 0x0C12;
     robin.node = NodeSettings{"FOH, \"left\"", false, 0};
     robin.net = NetSettings{0x0A4D000C, 0xFFFFFF00, false};
-    robin.dmxPorts = {{0, {DmxPortSettings::DIRECTION_INPUT, DmxPortSettings::PROTOCOL_SACN, 7, 0}},
-                      {2, {DmxPortSettings::DIRECTION_OUTPUT, DmxPortSettings::PROTOCOL_SACN, 7, 0}}};
+    const int32_t sacn = DmxPortSettings::PROTOCOL_SACN;
+    robin.dmxPorts = {{0, {DmxPortSettings::DIRECTION_INPUT, sacn, 7, 0}},
+                      {2, {DmxPortSettings::DIRECTION_OUTPUT, sacn, 7, 0}}};
     SavedDevice plover;
     plover.model = 0x0318;
     plover.deviceId = 0x1319;
     plover.net = NetSettings{0x0A4D0013, 0xFFFFFF00, false};
-    plover.switchPorts = {{5, {SwitchPortSettings::ROLE_LOOP, SwitchPortSettings::SPEED_100, 1, 6}}};
+    plover.switchPorts = {
+        {5, {SwitchPortSettings::ROLE_LOOP, SwitchPortSettings::SPEED_100, 1, 6}}};
     return {{robin, plover}};
 }
 
@@ -89,7 +91,8 @@ TEST_F(ReportCommandLine, WritesTheCsvToStandardOutputWithoutADisplay)
 TEST_F(ReportCommandLine, WritesTheHtmlPageToTheOutputFileAndNothingToStandardOutput)
 {
     const std::string page = folder.path + "/handover.html";
-    const ProgramRun run = RunProgram(folder, {"--format", "html", "--output", page, "--report", rack});
+    const ProgramRun run =
+        RunProgram(folder, {"--format", "html", "--output", page, "--report", rack});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
@@ -117,7 +120,8 @@ TEST_F(ReportCommandLine, RefusesARackFileItCannotReadAndWritesNothing)
         const char* text;
         std::string error;
     } cases[] = {
-        {"not a saved rack", "model=robin ip=10.99.0.11\n", "not a saved rack: not JSON (at byte 1)"},
+        {"not a saved rack", "model=robin ip=10.99.0.11\n",
+         "not a saved rack: not JSON (at byte 1)"},
         {"newer", R"({"format": "patchdesk-rack", "version": 2, "devices": []})",
          "saved by a newer PatchDesk (format version 2; this one reads version 1)"},
     };
@@ -138,16 +142,18 @@ TEST_F(ReportCommandLine, RefusesARackFileItCannotReadAndWritesNothing)
             EXPECT_EQ(folder.Names(), std::vector<std::string>({"refused.rack", "stage.rack"}));
         }
     }
-    const ProgramRun missing = RunProgram(folder, {"--report", folder.path + "/gone.rack", "--format", "html"});
+    const std::string gone = folder.path + "/gone.rack";
+    const ProgramRun missing = RunProgram(folder, {"--report", gone, "--format", "html"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err.rfind("patchdesk: " + folder.path + "/gone.rack: ", 0), 0u) << missing.err;
+    EXPECT_EQ(missing.err.rfind("patchdesk: " + gone + ": ", 0), 0u) << missing.err;
 }
 
 TEST_F(ReportCommandLine, SaysWhyTheOutputCannotBeWritten)
 {
     const std::string blocked = folder.path + "/missing/report.csv";
-    const ProgramRun run = RunProgram(folder, {"--report", rack, "--format", "csv", "--output", blocked});
+    const ProgramRun run =
+        RunProgram(folder, {"--report", rack, "--format", "csv", "--output", blocked});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(blocked), std::string::npos) << run.err;
@@ -166,7 +172,8 @@ TEST_F(ReportCommandLine, BadUsageGetsTheHelpTextAndStatusTwo)
         {{"--report", rack, "--format", "CSV"}, "unknown report format 'CSV' (csv or html)"},
         {{"--format", "csv"}, "--format and --output go with --report RACK"},
         {{"--report", rack, "--format", "csv", "extra"}, "unexpected argument 'extra'"},
-        {{"--report", rack, "--format", "csv", "--format", "html"}, "unexpected argument '--format'"},
+        {{"--report", rack, "--format", "csv", "--format", "html"},
+         "unexpected argument '--format'"},
         {{"--report", rack, "--format", "csv", "--output"}, "--output needs a value"},
         {{"--report"}, "--report needs a value"},
     };

@@ -76,6 +76,14 @@ enum : int32_t
     SACN = DmxPortSettings::PROTOCOL_SACN,
     SHOWNET = DmxPortSettings::PROTOCOL_SHOWNET,
     NONE = DmxPortSettings::PROTOCOL_NONE,
+    NORMAL = SwitchPortSettings::ROLE_NORMAL,
+    LOOP = SwitchPortSettings::ROLE_LOOP,
+    DISABLED = SwitchPortSettings::ROLE_DISABLED,
+    FILTER = SwitchPortSettings::ROLE_FILTER,
+    AUTO = SwitchPortSettings::SPEED_AUTO,
+    MBIT_10 = SwitchPortSettings::SPEED_10,
+    MBIT_100 = SwitchPortSettings::SPEED_100,
+    SFP = SwitchPortSettings::SPEED_SFP,
 };
 
 struct Case
@@ -127,11 +135,11 @@ std::vector<Case> Cases()
                      {{"", "LinkRay Kite", "0203-2345", "0.0.0.0", UnreadDmxPorts(4), {}}}});
 
     SavedDevice plover = Device(0x0318, "Core", IP);
-    plover.switchPorts = {Switch(1, SwitchPortSettings::ROLE_LOOP, SwitchPortSettings::SPEED_AUTO, 7),
-                          Switch(2, SwitchPortSettings::ROLE_NORMAL, SwitchPortSettings::SPEED_10, 10),
-                          Switch(3, SwitchPortSettings::ROLE_DISABLED, SwitchPortSettings::SPEED_SFP, 4),
-                          Switch(5, SwitchPortSettings::ROLE_LOOP, SwitchPortSettings::SPEED_100, 9, 6),
-                          Switch(8, SwitchPortSettings::ROLE_FILTER, SwitchPortSettings::SPEED_SFP, 3)};
+    plover.switchPorts = {Switch(1, LOOP, AUTO, 7),
+                          Switch(2, NORMAL, MBIT_10, 10),
+                          Switch(3, DISABLED, SFP, 4),
+                          Switch(5, LOOP, MBIT_100, 9, 6),
+                          Switch(8, FILTER, SFP, 3)};
     std::vector<SwitchPortFacts> ploverPorts = UnreadSwitchPorts(8, false);
     ploverPorts[0] = {"1", true, "Trunk", "Auto", 0, 0};
     ploverPorts[1] = {"2", true, "Normal", "10", 10, 0};
@@ -149,7 +157,7 @@ std::vector<Case> Cases()
                        UnreadSwitchPorts(8, false)}}});
 
     SavedDevice condor = Device(0x0319, "Main", IP);
-    condor.switchPorts = {Switch(10, SwitchPortSettings::ROLE_NORMAL, SwitchPortSettings::SPEED_SFP, 1)};
+    condor.switchPorts = {Switch(10, NORMAL, SFP, 1)};
     condor.modules = {{0, 0x010A, {Dmx(17, OUT, SACN, 300)}}, {2, 0x0201, {}}};
     std::vector<SwitchPortFacts> condorPorts = UnreadSwitchPorts(10, true);
     condorPorts[9] = {"X2", true, "Normal", "SFP", 1, 0};
@@ -162,7 +170,7 @@ std::vector<Case> Cases()
                       Module(UnreadDmxPorts(8))}});
 
     SavedDevice large = Device(0x2024, "Dist", IP);
-    large.switchPorts = {Switch(11, SwitchPortSettings::ROLE_NORMAL, SwitchPortSettings::SPEED_AUTO, 2)};
+    large.switchPorts = {Switch(11, NORMAL, AUTO, 2)};
     std::vector<SwitchPortFacts> largePorts = UnreadSwitchPorts(18, true);
     largePorts[10] = {"11", true, "Normal", "Auto", 2, 0};
     cases.push_back({"a large modular switch, known by a port past the small one's",
