@@ -4,8 +4,8 @@
 
 wxIMPLEMENT_APP_NO_MAIN(PatchDeskApp);
 
-// --help and --version are answered before the toolkit starts: it would refuse to
-// start without a display.
+// --help, --version and --report are answered before the toolkit starts: it would
+// refuse to start without a display.
 int main(int argc, char** argv)
 {
     int exitCode = 0;

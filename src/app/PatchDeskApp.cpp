@@ -1,11 +1,14 @@
 #include "app/PatchDeskApp.h"
 
 #include "app/MainFrame.h"
+#include "universes/SavedRackReport.h"
 
 #include <wx/image.h>
 
 #include <cstring>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #ifndef PATCHDESK_VERSION
 #error "PATCHDESK_VERSION is set by the build from the project version"
@@ -15,6 +18,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: patchdesk [--help | --version]\n"
+    "       patchdesk --report RACK --format csv|html [--output FILE]\n"
     "\n"
     "Finds the LinkRay DMX-over-Ethernet nodes and Brio-NET switches on every IPv4\n"
     "subnet of this computer, draws them in one window and changes their settings\n"
@@ -24,6 +28,11 @@ const char kHelp[] =
     "\n"
     "  -h, --help   show this text and exit\n"
     "  --version    show the version and exit\n"
+    "  --report RACK --format csv|html [--output FILE]\n"
+    "               write the report of the saved rack RACK (one row per port as\n"
+    "               CSV, or an HTML page) to standard output or to FILE, and exit;\n"
+    "               it needs no display and sends nothing. A rack file it cannot\n"
+    "               read ends it with status 1 and the reason on standard error.\n"
     "\n"
     "Network: it needs no root. It listens on UDP ports 6517 (Tarnet), 6454 (Art-Net)\n"
     "and 6464 (update protocol, discovery) on every local address, sends to the same\n"
@@ -32,6 +41,55 @@ const char kHelp[] =
     "If another program holds one of them, PatchDesk shows \"Oops!\" and ends.\n"
     "\n"
     "See patchdesk(1); patchdesk-devsim(1) simulates devices for practice.\n";
+
+struct ReportRequest
+{
+    std::string rack;
+    std::optional<ReportFormat> format;
+    std::string output;
+};
+
+bool IsReportOption(const std::string& argument)
+{
+    return argument == "--report" || argument == "--format" || argument == "--output";
+}
+
+std::optional<ReportFormat> FormatNamed(const std::string& name)
+{
+    if (name == "csv")
+        return ReportFormat::Csv;
+    if (name == "html")
+        return ReportFormat::Html;
+    return std::nullopt;
+}
+
+// Each option once, each with its value; why not otherwise.
+std::string ParseReportRequest(int argc, const char* const* argv, ReportRequest& request)
+{
+    bool seen[3] = {};
+    for (int i = 1; i < argc; i += 2)
+    {
+        const std::string option = argv[i];
+        const int which = option == "--report" ? 0 : option == "--format" ? 1 : 2;
+        if (!IsReportOption(option) || seen[which])
+            return "unexpected argument '" + option + "'";
+        if (i + 1 >= argc)
+            return option + " needs a value";
+        seen[which] = true;
+        const std::string value = argv[i + 1];
+        if (which == 0)
+            request.rack = value;
+        else if (which == 2)
+            request.output = value;
+        else if (!(request.format = FormatNamed(value)))
+            return "unknown report format '" + value + "' (csv or html)";
+    }
+    if (!seen[0])
+        return "--format and --output go with --report RACK";
+    if (!seen[1])
+        return "--report needs --format csv or --format html";
+    return "";
+}
 
 }  // namespace
 
@@ -45,6 +103,19 @@ bool AnswerCommandLine(int argc, const char* const* argv, std::ostream& out, std
 {
     if (argc <= 1)
         return false;
+    if (IsReportOption(argv[1]))
+    {
+        ReportRequest request;
+        const std::string wrong = ParseReportRequest(argc, argv, request);
+        if (!wrong.empty())
+        {
+            err << "patchdesk: " << wrong << "\n\n" << kHelp;
+            exitCode = 2;
+            return true;
+        }
+        exitCode = ReportSavedRack(request.rack, *request.format, request.output, out, err);
+        return true;
+    }
     const bool version = std::strcmp(argv[1], "--version") == 0;
     const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
     exitCode = 0;

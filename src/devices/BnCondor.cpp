@@ -1,13 +1,15 @@
 #include "devices/BnCondor.h"
 
+#include "settings/ModelFacts.h"
+
 bnCondor::bnCondor(rkCanvasControl* parent) : rkCondor(parent)
 {
-    m_productName = "BrioNET Condor S";
+    m_productName = ModelName::BRIONET_CONDOR_S;
 }
 
 void bnCondor::SetSwitchPortCount(int count)
 {
     rkCondor::SetSwitchPortCount(count);
-    if (m_switchPortCount == 18)
-        m_productName = "BrioNET Condor L";
+    if (m_switchPortCount == MODULAR_LARGE_PORT_COUNT)
+        m_productName = ModelName::BRIONET_CONDOR_L;
 }

@@ -12,15 +12,16 @@
 #include "ports/DMXPort.h"
 #include "ports/EthernetPort.h"
 #include "ports/SwitchPort.h"
+#include "settings/ModelFacts.h"
 
 #include <algorithm>
 
 namespace
 {
-const rkModelLayout LAYOUT{"LinkRay Condor S", 3, {605, 10}, {0, {0, 0}}, {-1, {700, 100}}};
-constexpr int SMALL_PORT_COUNT = 10;
-constexpr int LARGE_PORT_COUNT = 18;
-constexpr int SFP_CAGES = 2;
+const rkModelLayout LAYOUT{ModelName::CONDOR_S, 3, {605, 10}, {0, {0, 0}}, {-1, {700, 100}}};
+constexpr int SMALL_PORT_COUNT = MODULAR_SMALL_PORT_COUNT;
+constexpr int LARGE_PORT_COUNT = MODULAR_LARGE_PORT_COUNT;
+constexpr int SFP_CAGES = MODULAR_SFP_CAGES;
 constexpr int PORT_PITCH = 45;
 constexpr int SMALL_BACK_SHIFT = 180;  // the short back row of the small switch sits right
 
@@ -134,7 +135,7 @@ void rkCondor::SetSwitchPortCount(int count)
     int backShift = SMALL_BACK_SHIFT;
     if (count == LARGE_PORT_COUNT)
     {
-        m_productName = "LinkRay Condor L";
+        m_productName = ModelName::CONDOR_L;
         backShift = 0;
     }
     for (rkSwitchPort* port : m_switchPorts)

@@ -7,6 +7,7 @@
 #include "devices/BadgeLabel.h"
 #include "devices/BaseNode19Inch.h"
 #include "devices/SwitchMessages.h"
+#include "settings/ModelFacts.h"
 
 #include <cstdint>
 
@@ -15,7 +16,7 @@ class rkCondor : public rkBaseNode19Inch
 public:
     static constexpr int MODULE_SLOTS = SwitchMsg::MODULE_SLOTS;
     // Port j of module slot i is port number 16 x (i + 1) + j on the wire.
-    static constexpr int PORTS_PER_SLOT = 16;
+    static constexpr int PORTS_PER_SLOT = DMX_PORTS_PER_SLOT;
     static constexpr int SELF_POLL_MS = 1000;
     // What sits in a slot is an Osprey without an address of its own; it tells no model.
     static constexpr int MODULE_MODEL = 0x010A;

@@ -1,10 +1,11 @@
 #include "devices/Egret.h"
 
 #include "devices/ModelLayout.h"
+#include "settings/ModelFacts.h"
 
 namespace
 {
-const rkModelLayout LAYOUT{"LinkRay Egret", 2, {520, 15}, {0, {0, 0}}, {2, {100, 75}}};
+const rkModelLayout LAYOUT{ModelName::EGRET, 2, {520, 15}, {0, {0, 0}}, {2, {100, 75}}};
 } // namespace
 
 rkEgret::rkEgret(rkCanvasControl* parent) : rkBaseNode19Inch(parent, 8, 0)

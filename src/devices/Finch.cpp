@@ -4,11 +4,12 @@
 #include "devices/CanvasUIControl.h"
 #include "devices/DesktopPicture.h"
 #include "devices/ModelLayout.h"
+#include "settings/ModelFacts.h"
 #include "ports/EthernetPort.h"
 
 namespace
 {
-const rkModelLayout LAYOUT{"Finch", 0, {405, 25}, {0, {0, 0}}, {1, {395, 75}}};
+const rkModelLayout LAYOUT{ModelName::FINCH, 0, {405, 25}, {0, {0, 0}}, {1, {395, 75}}};
 
 rkDesktopHousing Housing()
 {

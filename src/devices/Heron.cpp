@@ -2,6 +2,7 @@
 
 #include "common/Colours.h"
 #include "devices/ModelLayout.h"
+#include "settings/ModelFacts.h"
 #include "ports/EthernetPort.h"
 
 #include <wx/graphics.h>
@@ -9,7 +10,7 @@
 namespace
 {
 // The address texts on the front keep clear of the label and the first port's texts.
-const rkModelLayout LAYOUT{"LinkRay Heron", 2, {520, 15}, {3, {130, 0}, NARROW_ADDRESS_ROOM},
+const rkModelLayout LAYOUT{ModelName::HERON, 2, {520, 15}, {3, {130, 0}, NARROW_ADDRESS_ROOM},
                            {2, {300, 75}}};
 } // namespace
 

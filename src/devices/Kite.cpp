@@ -1,11 +1,12 @@
 #include "devices/Kite.h"
 
 #include "devices/ModelLayout.h"
+#include "settings/ModelFacts.h"
 
 namespace
 {
 // The address texts keep clear of the first port's texts.
-const rkModelLayout LAYOUT{"LinkRay Kite", 3, {605, 10}, {0, {0, 0}},
+const rkModelLayout LAYOUT{ModelName::KITE, 3, {605, 10}, {0, {0, 0}},
                            {2, {320, 75}, NARROW_ADDRESS_ROOM}};
 } // namespace
 

@@ -1,11 +1,12 @@
 #include "devices/Lark.h"
 
 #include "devices/ModelLayout.h"
+#include "settings/ModelFacts.h"
 #include "ports/DMXPort.h"
 
 namespace
 {
-const rkModelLayout LAYOUT{"LinkRay Lark", 1, {400, 15}, {0, {0, 0}}, {1, {100, 75}}};
+const rkModelLayout LAYOUT{ModelName::LARK, 1, {400, 15}, {0, {0, 0}}, {1, {100, 75}}};
 constexpr int FIRST_INPUT_ONLY = 8;
 } // namespace
 

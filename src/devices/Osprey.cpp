@@ -1,10 +1,11 @@
 #include "devices/Osprey.h"
 
 #include "devices/ModelLayout.h"
+#include "settings/ModelFacts.h"
 
 namespace
 {
-const rkModelLayout LAYOUT{"LinkRay Osprey", 3, {605, 10}, {0, {0, 0}}, {2, {320, 75}}};
+const rkModelLayout LAYOUT{ModelName::OSPREY, 3, {605, 10}, {0, {0, 0}}, {2, {320, 75}}};
 } // namespace
 
 rkOsprey::rkOsprey(rkCanvasControl* parent) : rkBadgeNode(parent, 8, LAYOUT)

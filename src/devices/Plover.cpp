@@ -2,13 +2,14 @@
 
 #include "devices/CanvasUIControl.h"
 #include "devices/ModelLayout.h"
+#include "settings/ModelFacts.h"
 #include "devices/SwitchSupport.h"
 #include "net/TarnetSocket.h"
 #include "ports/SwitchPort.h"
 
 namespace
 {
-const rkModelLayout LAYOUT{"LinkRay Plover", 2, {520, 15}, {0, {0, 0}}, {-1, {700, 100}}};
+const rkModelLayout LAYOUT{ModelName::PLOVER, 2, {520, 15}, {0, {0, 0}}, {-1, {700, 100}}};
 constexpr int PORT_COUNT = 8;
 
 struct ComboCage

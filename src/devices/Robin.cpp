@@ -3,13 +3,14 @@
 #include "common/Colours.h"
 #include "devices/DesktopPicture.h"
 #include "devices/ModelLayout.h"
+#include "settings/ModelFacts.h"
 
 #include <wx/graphics.h>
 
 namespace
 {
 // The address texts keep clear of the third port's texts.
-const rkModelLayout LAYOUT{"LinkRay Robin", 2, {370, 15}, {0, {0, 0}},
+const rkModelLayout LAYOUT{ModelName::ROBIN, 2, {370, 15}, {0, {0, 0}},
                            {2, {450, 75}, NARROW_ADDRESS_ROOM}};
 
 rkDesktopHousing Housing()

@@ -4,11 +4,12 @@
 #include "devices/CanvasUIControl.h"
 #include "devices/DesktopPicture.h"
 #include "devices/ModelLayout.h"
+#include "settings/ModelFacts.h"
 #include "ports/EthernetPort.h"
 
 namespace
 {
-const rkModelLayout LAYOUT{"Tern", 0, {345, 5}, {1, {395, 0}}, {0, {0, 0}}};
+const rkModelLayout LAYOUT{ModelName::TERN, 0, {345, 5}, {1, {395, 0}}, {0, {0, 0}}};
 
 rkDesktopHousing Housing()
 {

@@ -1,5 +1,6 @@
 #include "settings/RackCompare.h"
 
+#include "settings/ModelFacts.h"
 #include "settings/SettingTexts.h"
 
 #include <algorithm>
@@ -10,21 +11,17 @@ namespace
 using Difference = SettingDifference;
 
 const char NOT_READ[] = "-";
-// The one model whose DMX ports count from 1 on the wire; the others count from 0.
-constexpr int32_t MODEL_COUNTING_PORTS_FROM_ONE = 0x0111;
-constexpr int32_t PORTS_PER_SLOT = 16;
 
 std::string DmxPortSetting(int32_t model, int32_t number)
 {
-    const int32_t first = model == MODEL_COUNTING_PORTS_FROM_ONE ? 1 : 0;
-    return "Port " + std::to_string(number - first + 1) + " (DMX)";
+    return "Port " + std::to_string(number - FirstDmxPort(model) + 1) + " (DMX)";
 }
 
 // Module slots are lettered as the port dialog titles them: slot 0 is A.
 std::string ModulePortSetting(int32_t slot, int32_t number)
 {
     return "Port " + std::string(1, char('A' + slot)) + "-" +
-           std::to_string(number % PORTS_PER_SLOT + 1) + " (DMX)";
+           std::to_string(number % DMX_PORTS_PER_SLOT + 1) + " (DMX)";
 }
 
 // What a switch port sends: a looped port's value is its partner, any other's its VLAN.
@@ -39,15 +36,6 @@ bool SameNet(const NetSettings& a, const NetSettings& b)
 {
     // With DHCP the network gives the address: the one held when saved is not a setting.
     return a.dhcp && b.dhcp ? true : a == b;
-}
-
-template <typename Port>
-const Port* FindPort(const std::vector<Port>& ports, int32_t number)
-{
-    for (const Port& port : ports)
-        if (port.number == number)
-            return &port;
-    return nullptr;
 }
 
 const SavedModule* FindModule(const std::vector<SavedModule>& modules, int32_t slot)

@@ -48,3 +48,13 @@ struct SavedRack
 {
     std::vector<SavedDevice> devices;  // in rack order
 };
+
+// The port of the number in a device's or module's list, or null.
+template <typename Port>
+const Port* FindPort(const std::vector<Port>& ports, int32_t number)
+{
+    for (const Port& port : ports)
+        if (port.number == number)
+            return &port;
+    return nullptr;
+}

@@ -31,6 +31,7 @@ std::string ProtocolText(int32_t protocol)
         return "none";
     }
 }
+} // namespace
 
 std::string RoleText(const SwitchPortSettings& port)
 {
@@ -61,7 +62,6 @@ std::string SpeedText(int32_t speed)
         return "Auto";
     }
 }
-} // namespace
 
 std::string HardwareAddressText(const HardwareAddress& mac)
 {

@@ -21,6 +21,10 @@ std::string UniverseText(int32_t protocol, int32_t universe);
 // "Output, Art-Net A 0-1", "Disabled, sACN S 7", "Input, none",
 // "Input, sACN S 7, options 0x00000010".
 std::string DmxPortText(const DmxPortSettings& port);
+// "Normal", "Trunk", "Loop 3", "Filter", "Disabled".
+std::string RoleText(const SwitchPortSettings& port);
+// "Auto", "10", "100", "SFP".
+std::string SpeedText(int32_t speed);
 // "Normal, VLAN 10, Auto", "Loop 3, 100", "Trunk, SFP".
 std::string SwitchPortText(const SwitchPortSettings& port);
 // "Always On", "5 Sec", "1 Min"; another code as "Mode N".

@@ -13,6 +13,8 @@ enum class ReportFormat
     Html,
 };
 
+// The rack's report in the format.
+std::string ReportText(ReportFormat format, const RackFacts& rack, const UniverseMap& map);
 // The rack's report in the format, written so. Empty on success, otherwise why not.
 std::string WriteReport(const std::string& path, ReportFormat format, const RackFacts& rack,
                         const UniverseMap& map);
