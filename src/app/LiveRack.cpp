@@ -5,6 +5,7 @@
 #include "net/NetChoice.h"
 #include "ports/DMXPort.h"
 #include "ports/SwitchPort.h"
+#include "settings/ModelFacts.h"
 
 #include <algorithm>
 
@@ -38,7 +39,7 @@ std::vector<SavedModule> ModulesOf(const rkBaseNode& node)
         // A slot the switch reports empty may still hold the module once seen there.
         if (const rkBaseNode* module = host->m_modules[slot];
             module && host->m_moduleDmxCount[slot] > 0)
-            modules.push_back({slot, rkCondor::MODULE_MODEL, ReportedDmxPorts(*module)});
+            modules.push_back({slot, MODULE_MODEL, ReportedDmxPorts(*module)});
     return modules;
 }
 }  // namespace

@@ -18,8 +18,6 @@ public:
     // Port j of module slot i is port number 16 x (i + 1) + j on the wire.
     static constexpr int PORTS_PER_SLOT = DMX_PORTS_PER_SLOT;
     static constexpr int SELF_POLL_MS = 1000;
-    // What sits in a slot is an Osprey without an address of its own; it tells no model.
-    static constexpr int MODULE_MODEL = 0x010A;
 
     explicit rkCondor(rkCanvasControl* parent);
 

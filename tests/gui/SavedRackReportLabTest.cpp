@@ -4,6 +4,7 @@
 // devices have not reported included.
 
 #include "app/ControlPanel.h"
+#include "app/LiveRack.h"
 #include "app/MainFrame.h"
 #include "app/RackPanel.h"
 #include "app/RackSnapshot.h"
@@ -50,52 +51,6 @@ model=0x2024 ip=10.77.0.22 devid=0x1622 switchports=18 modules=1 sw3=loop:4 sw4=
 )";
 constexpr size_t DEVICES = 12;
 
-std::string Utf8(const wxString& text)
-{
-    return std::string(text.utf8_str());
-}
-
-std::vector<SavedDmxPort> ReadDmxPorts(const rkBaseNode& node)
-{
-    std::vector<SavedDmxPort> ports;
-    for (const rkDMXPort* port : node.m_dmxPorts)
-        if (port->m_read)
-            ports.push_back({port->m_portIndex + node.m_portBase,
-                             {port->m_direction, port->m_protocol, port->m_universe,
-                              port->m_options}});
-    return ports;
-}
-
-// What saving the live rack holds: the devices with what they reported, modules in
-// their hosts' slots.
-SavedRack SaveLiveRack(const std::vector<rkBaseNode*>& nodes)
-{
-    SavedRack rack;
-    for (const rkBaseNode* node : nodes)
-    {
-        if (node->m_host || node->m_hidden)
-            continue;
-        SavedDevice device;
-        device.model = node->m_net.model;
-        device.deviceId = uint32_t(int32_t(node->m_net.deviceId));
-        device.node = NodeSettings{Utf8(node->m_deviceName), node->m_locked, node->m_displayMode};
-        device.net = NetSettings{node->m_net.ip, node->m_net.mask, node->m_net.dhcp};
-        device.dmxPorts = ReadDmxPorts(*node);
-        for (const rkSwitchPort* port : node->m_switchPorts)
-            if (port->m_read)
-                device.switchPorts.push_back({port->m_portIndex + 1,
-                                              {port->m_role, port->m_speed, port->m_vlan,
-                                               port->m_loopPartner}});
-        if (const auto* condor = dynamic_cast<const rkCondor*>(node))
-            for (int slot = 0; slot < rkCondor::MODULE_SLOTS; ++slot)
-                if (condor->m_modules[slot])
-                    device.modules.push_back(
-                        {slot, MODULE_MODEL, ReadDmxPorts(*condor->m_modules[slot])});
-        rack.devices.push_back(std::move(device));
-    }
-    return rack;
-}
-
 class SavedRackReportLab : public ::testing::Test
 {
 protected:
@@ -128,7 +83,7 @@ protected:
 
 TEST_F(SavedRackReportLab, ASavedRackGivesTheFactsAndTheReportsOfTheLiveRack)
 {
-    const SavedRack saved = SaveLiveRack(rack->Nodes());
+    const SavedRack saved = LiveRack(rack->Nodes());
     ASSERT_EQ(saved.devices.size(), DEVICES);
     const RackFacts live = TakeSnapshot(rack->Nodes()).facts;
     ASSERT_EQ(live.size(), DEVICES + 3) << "the modular switches' three modules";
