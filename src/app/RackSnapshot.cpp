@@ -3,6 +3,7 @@
 #include "devices/BaseNode.h"
 #include "ports/DMXPort.h"
 #include "ports/SwitchPort.h"
+#include "universes/SavedRackFacts.h"
 
 #include <cstdio>
 
@@ -13,34 +14,6 @@ std::string Utf8(const wxString& text)
     return std::string(text.utf8_str());
 }
 
-DmxDirection DirectionOf(const rkDMXPort& port)
-{
-    switch (port.m_settings.direction)
-    {
-    case DmxPortSettings::DIRECTION_INPUT:
-        return DmxDirection::Input;
-    case DmxPortSettings::DIRECTION_OUTPUT:
-        return DmxDirection::Output;
-    default:
-        return DmxDirection::Disabled;
-    }
-}
-
-DmxProtocol ProtocolOf(const rkDMXPort& port)
-{
-    switch (port.m_settings.protocol)
-    {
-    case DmxPortSettings::PROTOCOL_ARTNET:
-        return DmxProtocol::ArtNet;
-    case DmxPortSettings::PROTOCOL_SACN:
-        return DmxProtocol::Sacn;
-    case DmxPortSettings::PROTOCOL_SHOWNET:
-        return DmxProtocol::ShowNet;
-    default:
-        return DmxProtocol::None;
-    }
-}
-
 const char* SpeedText(int speed)
 {
     static const char* const names[] = {"Auto", "10", "100", "SFP"};
@@ -49,8 +22,7 @@ const char* SpeedText(int speed)
 
 DmxPortFacts FactsOf(const rkDMXPort& port)
 {
-    return {std::to_string((port.m_portIndex + 1) & 0xF), port.m_read, DirectionOf(port),
-            ProtocolOf(port), port.m_settings.universe};
+    return DmxPortFactsOf(port.m_portIndex, port.m_read, port.m_settings);
 }
 
 SwitchPortFacts FactsOf(const rkSwitchPort& port)

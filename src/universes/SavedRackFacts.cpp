@@ -38,12 +38,9 @@ DmxProtocol ProtocolOf(int32_t protocol)
     }
 }
 
-// The rack numbers a DMX port by its index on the node, the low four bits shown.
 DmxPortFacts DmxFacts(int32_t index, const SavedDmxPort* saved)
 {
-    const DmxPortSettings settings = saved ? saved->settings : DmxPortSettings{};
-    return {std::to_string((index + 1) & 0xF), saved != nullptr, DirectionOf(settings.direction),
-            ProtocolOf(settings.protocol), settings.universe};
+    return DmxPortFactsOf(index, saved != nullptr, saved ? saved->settings : DmxPortSettings{});
 }
 
 // count ports from wire number first; a module's indices carry its slot as its wire
@@ -137,6 +134,12 @@ DeviceFacts ModuleFactsOf(const SavedModule& module)
     return facts;
 }
 } // namespace
+
+DmxPortFacts DmxPortFactsOf(int32_t index, bool read, const DmxPortSettings& settings)
+{
+    return {std::to_string((index + 1) & 0xF), read, DirectionOf(settings.direction),
+            ProtocolOf(settings.protocol), settings.universe};
+}
 
 RackFacts FactsOfSavedRack(const SavedRack& rack)
 {

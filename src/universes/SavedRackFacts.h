@@ -6,5 +6,9 @@
 #include "settings/SavedRack.h"
 #include "universes/RackFacts.h"
 
+// A DMX port as the rack shows it: numbered by its index on the node, the low four bits
+// shown.
+DmxPortFacts DmxPortFactsOf(int32_t index, bool read, const DmxPortSettings& settings);
+
 // Devices of a model the rack does not know are left out, as the rack leaves them out.
 RackFacts FactsOfSavedRack(const SavedRack& rack);
