@@ -6,6 +6,7 @@
 #include "ports/DMXPort.h"
 #include "ports/SwitchPort.h"
 #include "settings/ModelFacts.h"
+#include "settings/RackFile.h"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ std::vector<SavedSwitchPort> ReportedSwitchPorts(const rkBaseNode& node)
 {
     std::vector<SavedSwitchPort> ports;
     for (const rkSwitchPort* port : node.m_switchPorts)
-        if (port->m_read)
+        if (port->m_read && SwitchPortFitsFile(port->m_portIndex + 1, port->m_settings))
             ports.push_back({port->m_portIndex + 1, port->m_settings});
     return ports;
 }

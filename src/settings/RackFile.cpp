@@ -342,6 +342,23 @@ DmxPortSettings DmxSettingsOf(const Json& json, int32_t, const std::string& wher
     return settings;
 }
 
+bool InWords(const Words& words, int32_t code)
+{
+    return code >= words.first && code < words.first + int32_t(words.words.size());
+}
+} // namespace
+
+bool SwitchPortFitsFile(int32_t number, const SwitchPortSettings& settings)
+{
+    const bool looped = settings.role == SwitchPortSettings::ROLE_LOOP;
+    return InWords(ROLE_WORDS, settings.role) && InWords(SPEED_WORDS, settings.speed) &&
+           settings.vlan >= MIN_VLAN && settings.vlan <= MAX_VLAN &&
+           settings.loopPartner >= 0 && settings.loopPartner <= (looped ? MAX_SWITCH_PORT : 0) &&
+           settings.loopPartner != number;
+}
+
+namespace
+{
 SwitchPortSettings SwitchSettingsOf(const Json& json, int32_t number, const std::string& where)
 {
     SwitchPortSettings settings;

@@ -16,6 +16,7 @@
 #include "devices/BaseNode.h"
 #include "ports/DMXPort.h"
 #include "ports/DMXPortDialog.h"
+#include "ports/SwitchPort.h"
 #include "support/EventLoop.h"
 #include "support/LabRack.h"
 #include "support/ModelLab.h"
@@ -454,4 +455,21 @@ TEST_F(RackApply, OnceTheSendsSettledTheAppliedDevicesAreReadAgain)
     ASSERT_TRUE(RunLoopUntil([&] { return node->m_queryStep != QUERY_IDLE; }, 5000));
     ASSERT_TRUE(m_lab.DiscoverAll(SETTLE_TICKS));
     EXPECT_EQ(node->m_settings.name, "Spare Robin");
+}
+
+TEST(RackApplyOddReport, APortTheFileCannotHoldIsLeftOutAndTheSaveReadsBack)
+{
+    ModelLab lab({"model=plover ip=10.77.0.19 devid=0x1319 sw2=normal:0 sw3=normal:5"});
+    ASSERT_TRUE(lab.ok());
+    ASSERT_TRUE(lab.DiscoverAll(SETTLE_TICKS));
+    ASSERT_EQ(lab.NodeOf(0)->m_switchPorts[1]->m_settings.vlan, 0) << "reported as VLAN 0";
+
+    const SavedRack live = LiveRack(lab.rack->Nodes());
+    ASSERT_EQ(live.devices.size(), 1u);
+    const std::vector<SavedSwitchPort>& ports = live.devices[0].switchPorts;
+    EXPECT_EQ(ports.size(), 7u);
+    EXPECT_TRUE(std::none_of(ports.begin(), ports.end(),
+                             [](const SavedSwitchPort& port) { return port.number == 2; }));
+    const RackFileResult read = ReadRackJson(WriteRackJson(live));
+    EXPECT_TRUE(read.rack) << read.error;
 }

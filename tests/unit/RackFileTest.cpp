@@ -370,3 +370,33 @@ TEST(RackFile, TakesEachValueUpToTheLimitTheProgramHolds)
         EXPECT_NE(Refusal(json.dump()), "");
     }
 }
+
+TEST(RackFile, ASwitchPortFitsAFileExactlyWhenTheFileReadsBack)
+{
+    const struct
+    {
+        const char* name;
+        SwitchPortSettings settings;
+        bool fits;
+    } cases[] = {
+        {"normal on VLAN 1", {Sw::ROLE_NORMAL, Sw::SPEED_AUTO, 1, 0}, true},
+        {"disabled on VLAN 4094", {Sw::ROLE_DISABLED, Sw::SPEED_SFP, 4094, 0}, true},
+        {"trunk", {Sw::ROLE_LOOP, Sw::SPEED_100, 1, 0}, true},
+        {"looped to port 160", {Sw::ROLE_LOOP, Sw::SPEED_AUTO, 1, 160}, true},
+        {"VLAN 0, as a switch may report", {Sw::ROLE_DISABLED, Sw::SPEED_AUTO, 0, 0}, false},
+        {"VLAN 4095", {Sw::ROLE_NORMAL, Sw::SPEED_AUTO, 4095, 0}, false},
+        {"a role above Filter", {Sw::ROLE_FILTER + 1, Sw::SPEED_AUTO, 1, 0}, false},
+        {"a speed above SFP", {Sw::ROLE_NORMAL, Sw::SPEED_SFP + 1, 1, 0}, false},
+        {"looped to itself", {Sw::ROLE_LOOP, Sw::SPEED_AUTO, 1, 3}, false},
+        {"looped past the last port", {Sw::ROLE_LOOP, Sw::SPEED_AUTO, 1, 161}, false},
+        {"a partner while not looped", {Sw::ROLE_NORMAL, Sw::SPEED_AUTO, 1, 5}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SavedDevice plover = Device(0x0318, 0x13);
+        plover.switchPorts = {{3, c.settings}};
+        EXPECT_EQ(SwitchPortFitsFile(3, c.settings), c.fits);
+        EXPECT_EQ(ReadRackJson(WriteRackJson(SavedRack{{plover}})).rack.has_value(), c.fits);
+    }
+}
