@@ -51,13 +51,13 @@ wxSizer* Labelled(wxWindow* parent, const wxString& label, wxWindow* control)
 }  // namespace
 
 rkCompareWindow::rkCompareWindow(wxWindow* parent, rkRackPanel* rack)
-    : wxFrame(parent, wxID_ANY, "Compare", wxDefaultPosition, wxSize(760, 560),
+    : wxFrame(parent, wxID_ANY, "Compare", wxDefaultPosition, wxSize(860, 560),
               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
       m_rack(rack)
 {
     m_differences = new wxTreeListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                        wxTL_SINGLE | wxTL_CHECKBOX | wxTL_3STATE);
-    m_differences->AppendColumn("Setting", 260);
+    m_differences->AppendColumn("Setting", 360);  // a device row: model, name, hardware address
     m_differences->AppendColumn("On the device", 220);
     m_differences->AppendColumn("In the file", 220);
     m_notOnNetwork = new wxListBox(this, wxID_ANY);
