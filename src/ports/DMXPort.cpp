@@ -6,6 +6,7 @@
 #include "devices/BaseNode.h"
 #include "ports/DMXPortDialog.h"
 #include "ports/PortDrawing.h"
+#include "settings/SettingTexts.h"
 
 #include <wx/brush.h>
 #include <wx/graphics.h>
@@ -86,18 +87,7 @@ bool rkDMXPort::OnClick(rkCanvasControl*, wxPoint)
 
 wxString rkDMXPort::GetUniverseText() const
 {
-    switch (m_settings.protocol)
-    {
-    case DmxPortSettings::PROTOCOL_ARTNET:
-        return wxString::Format("A %X-%X", (m_settings.universe >> 4) & 0xF,
-                                m_settings.universe & 0xF);
-    case DmxPortSettings::PROTOCOL_SACN:
-        return wxString::Format("S %d", m_settings.universe);
-    case DmxPortSettings::PROTOCOL_SHOWNET:
-        return wxString::Format("N %d", m_settings.universe + 1);
-    default:
-        return wxEmptyString;
-    }
+    return wxString::FromUTF8(UniverseText(m_settings.protocol, m_settings.universe));
 }
 
 void rkDMXPort::MarkChanged()
