@@ -1,6 +1,8 @@
 #include "app/AddDevicesDialog.h"
 
+#include "app/Globals.h"
 #include "common/AddressList.h"
+#include "common/PollSchedule.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -15,18 +17,42 @@ namespace
 constexpr int GAP = 8;
 constexpr int MESSAGE_WIDTH = 420;
 constexpr int LIST_HEIGHT = 160;
+constexpr int STATE_INTERVAL_MS = 1000;
+
+// "answering", "silent", "not polled yet", or for a run "3 of 254 answering".
+wxString StateText(const AddressRange& entry, const PollSchedule& schedule)
+{
+    uint64_t answering = 0;
+    uint64_t silent = 0;
+    for (uint64_t address = entry.first; address <= entry.last; ++address)
+    {
+        const PollSchedule::State state = schedule.StateOf(uint32_t(address));
+        answering += state == PollSchedule::STATE_ANSWERING;
+        silent += state == PollSchedule::STATE_SILENT;
+    }
+    if (answering + silent == 0)
+        return "not polled yet";
+    if (entry.Count() == 1)
+        return answering ? "answering" : "silent";
+    if (answering == 0)
+        return "silent";
+    return wxString::Format("%llu of %llu answering", static_cast<unsigned long long>(answering),
+                            static_cast<unsigned long long>(entry.Count()));
+}
 } // namespace
 
-rkAddDevicesDialog::rkAddDevicesDialog(wxWindow* parent, AddressList& list)
+rkAddDevicesDialog::rkAddDevicesDialog(wxWindow* parent, AddressList& list,
+                                       const PollSchedule* schedule)
     : wxDialog(parent, wxID_ANY, "Add devices", wxDefaultPosition,
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_list(list)
+      m_list(list), m_schedule(schedule), m_stateTimer(this)
 {
     auto* intro = new wxStaticText(
         this, wxID_ANY,
         "Devices behind a router hear no broadcast. PatchDesk polls each address listed "
-        "here once a second. Type one address, several, a range (10.20.0.10-10.20.0.40) or a "
-        "subnet (10.20.0.0/24).");
+        "here: once a second while it answers, less and less often, down to once in 30 "
+        "seconds, while it is silent. Type one address, several, a range "
+        "(10.20.0.10-10.20.0.40) or a subnet (10.20.0.0/24).");
     intro->Wrap(MESSAGE_WIDTH);
     m_entry = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxTE_PROCESS_ENTER);
@@ -56,17 +82,23 @@ rkAddDevicesDialog::rkAddDevicesDialog(wxWindow* parent, AddressList& list)
     m_addButton->Bind(wxEVT_BUTTON, &rkAddDevicesDialog::OnAdd, this);
     m_removeButton->Bind(wxEVT_BUTTON, &rkAddDevicesDialog::OnRemove, this);
     m_entries->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { ShowEntries(); });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowEntries(); });
     ShowEntries();
     m_entry->SetFocus();
+    if (m_schedule)
+        m_stateTimer.Start(STATE_INTERVAL_MS);
 }
 
 void rkAddDevicesDialog::OnAdd(wxCommandEvent&)
 {
     const AddressInput input = ParseAddressInput(m_entry->GetValue());
-    wxString error = input.error;
-    if (error.empty() && m_list.Add(input.ranges, error))
+    wxString message = input.error;
+    if (message.empty() && m_list.Add(input.ranges, message))
+    {
         m_entry->Clear();
-    ShowMessage(error);
+        message = OwnSubnetText(input.ranges, g_localAddresses, g_netmasks);
+    }
+    ShowMessage(message);
     ShowEntries();
 }
 
@@ -78,9 +110,19 @@ void rkAddDevicesDialog::OnRemove(wxCommandEvent&)
     ShowEntries();
 }
 
+wxString rkAddDevicesDialog::EntryText(size_t index) const
+{
+    const AddressRange& entry = m_list.Entries().at(index);
+    if (!m_schedule)
+        return entry.Text();
+    return entry.Text() + " (" + StateText(entry, *m_schedule) + ")";
+}
+
 void rkAddDevicesDialog::ShowEntries()
 {
-    const wxArrayString texts = m_list.Texts();
+    wxArrayString texts;
+    for (size_t i = 0; i < m_list.Entries().size(); ++i)
+        texts.Add(EntryText(i));
     if (m_entries->GetStrings() != texts)
     {
         const int selected = m_entries->GetSelection();

@@ -241,7 +241,8 @@ void rkMainFrame::ReportSoon(const wxString& text)
 
 void rkMainFrame::ShowAddDevices()
 {
-    rkAddDevicesDialog dialog(this, g_addedAddresses);
+    rkAddDevicesDialog dialog(this, g_addedAddresses,
+                              g_updateSocket ? &g_updateSocket->m_pollSchedule : nullptr);
     dialog.ShowModal();
 }
 

@@ -3,6 +3,7 @@
 #include "devices/BaseNode.h"
 #include "ports/DMXPort.h"
 #include "ports/SwitchPort.h"
+#include "settings/ModelFacts.h"
 #include "universes/SavedRackFacts.h"
 
 #include <cstdio>
@@ -56,7 +57,27 @@ DeviceFacts FactsOf(const rkBaseNode& node)
     device.switchPorts.reserve(node.m_switchPorts.size());
     for (const rkSwitchPort* port : node.m_switchPorts)
         device.switchPorts.push_back(FactsOf(*port));
+    device.lost = node.m_linkState == LINK_LOST ||
+                  (node.m_host && node.m_host->m_linkState == LINK_LOST);
     return device;
+}
+
+// A module's host sits above it in the rack, close by.
+int PlaceOf(const rkBaseNode* host, const std::vector<const rkBaseNode*>& taken)
+{
+    for (size_t i = taken.size(); i > 0; --i)
+        if (taken[i - 1] == host)
+            return int(i - 1);
+    return -1;
+}
+
+void NameModule(DeviceFacts& module, const rkBaseNode& node,
+                const std::vector<const rkBaseNode*>& taken)
+{
+    module.host = PlaceOf(node.m_host, taken);
+    // Its ports' indices carry its slot, as its wire numbers do: 16 and up are slot A.
+    const int firstIndex = node.m_dmxPorts.empty() ? 0 : node.m_dmxPorts.front()->m_portIndex;
+    module.slot = std::string(1, char('A' + firstIndex / DMX_PORTS_PER_SLOT - 1));
 }
 } // namespace
 
@@ -65,11 +86,16 @@ RackSnapshot TakeSnapshot(const std::vector<rkBaseNode*>& nodes)
     RackSnapshot snapshot;
     snapshot.facts.reserve(nodes.size());
     snapshot.dmxPorts.reserve(nodes.size());
+    std::vector<const rkBaseNode*> taken;
+    taken.reserve(nodes.size());
     for (const rkBaseNode* node : nodes)
     {
         if (node->m_hidden)
             continue;
         snapshot.facts.push_back(FactsOf(*node));
+        if (node->m_host)
+            NameModule(snapshot.facts.back(), *node, taken);
+        taken.push_back(node);
         snapshot.dmxPorts.emplace_back();
         snapshot.dmxPorts.back().reserve(node->m_dmxPorts.size());
         for (rkDMXPort* port : node->m_dmxPorts)

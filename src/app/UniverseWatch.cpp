@@ -65,12 +65,10 @@ void rkUniverseWatch::DrawMarks(wxGraphicsContext* gc) const
             DrawAt(gc, port, [&](wxSize size) {
                 DrawPortOutline(gc, size, UniverseOutlineColour());
             });
-    // Notes first, so that an error on the same port shows on top.
-    for (const bool errors : {false, true})
-        for (const Conflict& conflict : m_map.conflicts)
-            if (conflict.IsError() == errors)
-                for (const PortRef& ref : conflict.ports)
-                    DrawAt(gc, Port(ref), [&](wxSize size) {
-                        DrawWarningMark(gc, size, errors ? ConflictColour() : NoteColour());
-                    });
+    // Only errors: a note (a console may feed it, backup sources) is told in the window.
+    for (const Conflict& conflict : m_map.conflicts)
+        if (conflict.IsError())
+            for (const PortRef& ref : conflict.ports)
+                DrawAt(gc, Port(ref),
+                       [&](wxSize size) { DrawWarningMark(gc, size, ConflictColour()); });
 }

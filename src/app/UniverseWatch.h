@@ -1,7 +1,7 @@
 #pragma once
 // The rack's universe map, kept by the rack panel and rebuilt from its nodes after a
 // change, never patched from events. Also the one universe the user picked to see, and
-// the marks drawn over the ports for it and for every conflict.
+// the marks drawn over the ports for it and for every error.
 //
 // Borrows the rack's port controls (RackSnapshot): the rack calls Forget before it
 // deletes a device, and Rebuild on its next tick.

@@ -5,6 +5,9 @@
 
 namespace
 {
+constexpr int PORTS_WIDTH = 250;
+constexpr int TEXT_MARGIN = 16;
+
 wxString Ports(const RackFacts& facts, const std::vector<PortRef>& ports)
 {
     std::string text;
@@ -20,9 +23,9 @@ rkUniversesList::rkUniversesList(wxWindow* parent, const rkUniverseWatch& watch)
       m_watch(watch)
 {
     AppendColumn("Protocol", wxLIST_FORMAT_LEFT, 75);
-    AppendColumn("Universe", wxLIST_FORMAT_LEFT, 75);
-    AppendColumn("Inputs", wxLIST_FORMAT_LEFT, 250);
-    AppendColumn("Outputs", wxLIST_FORMAT_LEFT, 250);
+    AppendColumn("Universe", wxLIST_FORMAT_LEFT, 95);
+    AppendColumn("Inputs", wxLIST_FORMAT_LEFT, PORTS_WIDTH);
+    AppendColumn("Outputs", wxLIST_FORMAT_LEFT, PORTS_WIDTH);
     AppendColumn("Status", wxLIST_FORMAT_LEFT, 80);
     m_errorLook.SetBackgroundColour(ConflictColour());
     m_noteLook.SetBackgroundColour(NoteColour());
@@ -39,7 +42,27 @@ void rkUniversesList::Follow()
             Select(item, false);
     if (row != -1)
         Select(row, true);
+    WidenPortColumns();
     Refresh();
+}
+
+void rkUniversesList::WidenPortColumns()
+{
+    for (const long column : {COLUMN_INPUTS, COLUMN_OUTPUTS})
+    {
+        // Measured is only the longest text: a thousand rows are followed every heartbeat.
+        wxString longest;
+        for (long item = 0; item < GetItemCount(); ++item)
+        {
+            const wxString text = OnGetItemText(item, column);
+            if (text.length() > longest.length())
+                longest = text;
+        }
+        // Only wider, so that a column the user widened stays so.
+        const int width = GetTextExtent(longest).x + TEXT_MARGIN;
+        if (width > GetColumnWidth(column))
+            SetColumnWidth(column, width);
+    }
 }
 
 std::optional<UniverseKey> rkUniversesList::SelectedKey() const
@@ -71,13 +94,13 @@ wxString rkUniversesList::OnGetItemText(long item, long column) const
     case COLUMN_PROTOCOL:
         return ProtocolName(row.key.protocol);
     case COLUMN_UNIVERSE:
-        return UniverseText(row.key);
+        return UniverseListText(row.key);
     case COLUMN_INPUTS:
         return Ports(m_watch.Facts(), row.inputs);
     case COLUMN_OUTPUTS:
         return Ports(m_watch.Facts(), row.outputs);
     default:
-        return row.error ? "Conflict" : row.note ? "No input" : "";
+        return RowStatus(row);
     }
 }
 

@@ -27,7 +27,8 @@ public:
 
     rkUniversesList(wxWindow* parent, const rkUniverseWatch& watch);
 
-    // Takes the map's rows anew and keeps the selected universe selected.
+    // Takes the map's rows anew and keeps the selected universe selected; the port
+    // columns grow to show each port's number whole.
     void Follow();
     std::optional<UniverseKey> SelectedKey() const;
     // The row of the universe, or -1.
@@ -37,6 +38,8 @@ public:
     wxItemAttr* OnGetItemAttr(long item) const override;
 
 private:
+    void WidenPortColumns();
+
     const rkUniverseWatch& m_watch;
     mutable wxItemAttr m_errorLook;
     mutable wxItemAttr m_noteLook;

@@ -125,8 +125,8 @@ wxString AddressRange::Text() const
 wxString TooManyAddressesText(const wxString& what, uint64_t count)
 {
     return what + wxString::Format(" would be %llu addresses; at most %llu can be added, since "
-                                   "each gets a poll every second and more would flood the "
-                                   "network.",
+                                   "each that answers gets a poll every second and more would "
+                                   "flood the network.",
                                    static_cast<unsigned long long>(count),
                                    static_cast<unsigned long long>(MAX_ADDED_ADDRESSES));
 }
@@ -156,4 +156,25 @@ AddressInput ParseAddressInput(const wxString& text)
         input.ranges.clear();
     }
     return input;
+}
+
+wxString OwnSubnetText(const std::vector<AddressRange>& entries, const IPv4List& localAddresses,
+                       const IPv4List& netmasks)
+{
+    for (size_t i = 0; i < localAddresses.size() && i < netmasks.size(); ++i)
+    {
+        const uint32_t mask = netmasks[i];
+        // A point-to-point /32 broadcasts to nobody; a mask of 0 is no subnet.
+        if (mask == 0 || mask == 0xFFFFFFFF)
+            continue;
+        const AddressRange subnet{localAddresses[i] & mask, (localAddresses[i] & mask) | ~mask};
+        for (const AddressRange& entry : entries)
+            if (entry.first <= subnet.last && entry.last >= subnet.first)
+                return Quoted(entry.Text()) + " lies in this computer's own subnet " +
+                       FormatIPv4(subnet.first) +
+                       wxString::Format("/%d", __builtin_popcount(mask)) +
+                       ", which the broadcast reaches already: its devices are found without "
+                       "an entry here.";
+    }
+    return wxString();
 }

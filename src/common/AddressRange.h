@@ -46,3 +46,8 @@ AddressInput ParseAddressInput(const wxString& text);
 
 // The refusal of a list that would hold count addresses.
 wxString TooManyAddressesText(const wxString& what, uint64_t count);
+
+// Why an entry in one of the computer's own subnets (address and mask at the same index)
+// needs no adding: the broadcast reaches it. Empty when no entry lies in one.
+wxString OwnSubnetText(const std::vector<AddressRange>& entries, const IPv4List& localAddresses,
+                       const IPv4List& netmasks);

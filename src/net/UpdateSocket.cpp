@@ -68,9 +68,16 @@ void rkUpdateSocket::SendPoll()
     SendToAddress(poll.bytes, sizeof(poll.bytes), LIMITED_BROADCAST);
     SendToAddress(poll.bytes, sizeof(poll.bytes), LIMITED_BROADCAST);
     SendToAll(poll.bytes, sizeof(poll.bytes), wxArrayString(m_broadcastTexts));
-    // Devices behind a router hear no broadcast.
-    for (uint32_t address : m_addedAddresses)
+    // Devices behind a router hear no broadcast; a silent address is polled less often.
+    for (uint32_t address : m_pollSchedule.Round(m_addedAddresses))
         SendToAddress(poll.bytes, sizeof(poll.bytes), address);
+}
+
+void rkUpdateSocket::PostNetEvent(const uint8_t* data, int length, uint32_t sender)
+{
+    if (CheckHeader(data, length) == UpdateProtocol::OP_POLL_REPLY)
+        m_pollSchedule.Heard(sender);
+    ntBaseSocket::PostNetEvent(data, length, sender);
 }
 
 void rkUpdateSocket::SendPollTo(uint32_t address)

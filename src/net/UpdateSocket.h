@@ -2,6 +2,7 @@
 // The devices' update protocol on UDP 6464: discovery and IP configuration.
 // Header: "B-N", a zero byte, the big-endian opcode, two zero bytes.
 
+#include "common/PollSchedule.h"
 #include "net/BaseSocket.h"
 
 struct NodeNetConfig;
@@ -40,10 +41,15 @@ public:
     void FillHeader(uint8_t* data) override;
     // The opcode, or 0 when the frame is not the update protocol's.
     static uint16_t CheckHeader(const uint8_t* data, int length);
-    // Broadcasts the poll, then sends it to every added address.
+    // Broadcasts the poll, then sends it to the added addresses due this round.
     void SendPoll();
     void SendPollTo(uint32_t address);
     // Broadcasts the new settings to every subnet and to 255.255.255.255, and sends them
     // to the device's address when that is an added one, then takes them as current.
     void SendIpConfig(NodeNetConfig& config);
+    // Notes a poll reply's sender for the schedule, then hands the datagram on.
+    void PostNetEvent(const uint8_t* data, int length, uint32_t sender) override;
+
+    // Which added addresses answer; read by the "Add devices" dialog.
+    PollSchedule m_pollSchedule;
 };

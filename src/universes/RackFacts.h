@@ -60,11 +60,18 @@ struct DeviceFacts
     std::string address;
     std::vector<DmxPortFacts> dmxPorts;
     std::vector<SwitchPortFacts> switchPorts;
+    // It stopped answering; a module also when its host did or its slot emptied.
+    bool lost = false;
+    // A module: its host's place in the rack and its slot's letter (A, B...); a module
+    // has no name or address of its own.
+    int host = -1;
+    std::string slot{};  // braced, so brace lists of the fields before it stay complete
     bool operator==(const DeviceFacts& other) const
     {
         return name == other.name && model == other.model && identity == other.identity &&
                address == other.address && dmxPorts == other.dmxPorts &&
-               switchPorts == other.switchPorts;
+               switchPorts == other.switchPorts && lost == other.lost && host == other.host &&
+               slot == other.slot;
     }
 };
 

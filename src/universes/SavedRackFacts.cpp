@@ -121,8 +121,8 @@ DeviceFacts DeviceFactsOf(const SavedDevice& device, const ModelFacts& model)
 }
 
 // A module is drawn as a node of its own with nothing but its DMX ports: no name, identity
-// or address of its own.
-DeviceFacts ModuleFactsOf(const SavedModule& module)
+// or address of its own; its host names it.
+DeviceFacts ModuleFactsOf(const SavedModule& module, int host)
 {
     const ModelFacts& model = *FindModelFacts(MODULE_MODEL);
     const int32_t first = DMX_PORTS_PER_SLOT * (module.slot + 1);
@@ -131,6 +131,8 @@ DeviceFacts ModuleFactsOf(const SavedModule& module)
     facts.identity = IdentityText(0, 0);
     facts.address = DottedText(0);
     facts.dmxPorts = DmxPortsFacts(module.dmxPorts, first, first, model.dmxPorts);
+    facts.host = host;
+    facts.slot = std::string(1, char('A' + module.slot));
     return facts;
 }
 } // namespace
@@ -151,8 +153,9 @@ RackFacts FactsOfSavedRack(const SavedRack& rack)
         if (!model)
             continue;
         facts.push_back(DeviceFactsOf(device, *model));
+        const int host = int(facts.size() - 1);
         for (const SavedModule& module : device.modules)
-            facts.push_back(ModuleFactsOf(module));
+            facts.push_back(ModuleFactsOf(module, host));
     }
     return facts;
 }

@@ -43,6 +43,9 @@ bool UniverseMap::operator==(const UniverseMap& other) const
 
 namespace
 {
+constexpr int SACN_FIRST = 1;
+constexpr int SACN_LAST = 63999;
+
 struct Use
 {
     UniverseKey key;
@@ -50,9 +53,9 @@ struct Use
     bool input;
 };
 
-bool TakesPart(const DmxPortFacts& port)
+bool TakesPart(const DeviceFacts& device, const DmxPortFacts& port)
 {
-    return port.read && port.direction != DmxDirection::Disabled &&
+    return !device.lost && port.read && port.direction != DmxDirection::Disabled &&
            port.protocol != DmxProtocol::None;
 }
 
@@ -64,7 +67,7 @@ std::vector<Use> UsesOf(const RackFacts& rack)
         for (size_t p = 0; p < rack[d].dmxPorts.size(); ++p)
         {
             const DmxPortFacts& port = rack[d].dmxPorts[p];
-            if (TakesPart(port))
+            if (TakesPart(rack[d], port))
                 uses.push_back({{port.protocol, port.universe}, {d, p},
                                 port.direction == DmxDirection::Input});
         }
@@ -85,70 +88,109 @@ std::vector<UniverseRow> RowsOf(const std::vector<Use>& uses)
     return rows;
 }
 
-// Each device's uses sorted by number, so that one number with two protocols sits together.
-void AddTwoProtocolConflicts(const std::vector<Use>& uses, std::vector<Conflict>& conflicts)
+bool OutsideSacnRange(UniverseKey key)
 {
-    std::vector<Use> byDevice = uses;
-    std::sort(byDevice.begin(), byDevice.end(), [](const Use& a, const Use& b) {
-        return std::make_tuple(a.port.device, UniverseNumber(a.key), a.key.protocol, a.port.port) <
-               std::make_tuple(b.port.device, UniverseNumber(b.key), b.key.protocol, b.port.port);
-    });
-    for (size_t first = 0; first < byDevice.size();)
+    return key.protocol == DmxProtocol::Sacn &&
+           (key.universe < SACN_FIRST || key.universe > SACN_LAST);
+}
+
+// The rows that some input feeds, by the number a console gives their universe.
+class FedRows
+{
+public:
+    explicit FedRows(const std::vector<UniverseRow>& rows)
     {
-        size_t end = first + 1;
-        bool mixed = false;
-        while (end < byDevice.size() && byDevice[end].port.device == byDevice[first].port.device &&
-               UniverseNumber(byDevice[end].key) == UniverseNumber(byDevice[first].key))
-        {
-            mixed = mixed || byDevice[end].key.protocol != byDevice[first].key.protocol;
-            ++end;
-        }
-        if (mixed)
-        {
-            Conflict conflict{ConflictKind::TwoProtocols, byDevice[first].key, {}};
-            for (size_t i = first; i < end; ++i)
-                conflict.ports.push_back(byDevice[i].port);
-            std::sort(conflict.ports.begin(), conflict.ports.end());
-            conflicts.push_back(conflict);
-        }
-        first = end;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!rows[i].inputs.empty())
+                m_byNumber.push_back({UniverseNumber(rows[i].key), i});
+        std::sort(m_byNumber.begin(), m_byNumber.end());
+    }
+
+    // Those of another protocol with the row's number, in row order.
+    std::vector<size_t> OtherProtocols(const std::vector<UniverseRow>& rows,
+                                       const UniverseRow& row) const
+    {
+        const int number = UniverseNumber(row.key);
+        std::vector<size_t> found;
+        auto at = std::lower_bound(m_byNumber.begin(), m_byNumber.end(),
+                                   std::make_pair(number, size_t(0)));
+        for (; at != m_byNumber.end() && at->first == number; ++at)
+            if (rows[at->second].key.protocol != row.key.protocol)
+                found.push_back(at->second);
+        return found;
+    }
+
+private:
+    std::vector<std::pair<int, size_t>> m_byNumber;
+};
+
+std::vector<PortRef> AllPorts(const UniverseRow& row)
+{
+    std::vector<PortRef> ports = row.inputs;
+    ports.insert(ports.end(), row.outputs.begin(), row.outputs.end());
+    return ports;
+}
+
+// The row's ports in a conflict of the kind; none when it has none. fedElsewhere: the
+// rows of other protocols fed with its number.
+std::vector<PortRef> PortsInConflict(ConflictKind kind, const UniverseRow& row,
+                                     const std::vector<size_t>& fedElsewhere)
+{
+    const bool sacn = row.key.protocol == DmxProtocol::Sacn;
+    const bool severalInputs = row.inputs.size() >= 2;
+    const bool orphan = row.inputs.empty();
+    switch (kind)
+    {
+    case ConflictKind::SeveralInputs:
+        return severalInputs && !sacn ? row.inputs : std::vector<PortRef>();
+    case ConflictKind::OtherProtocol:
+        return orphan && !fedElsewhere.empty() ? row.outputs : std::vector<PortRef>();
+    case ConflictKind::InvalidUniverse:
+        return OutsideSacnRange(row.key) ? AllPorts(row) : std::vector<PortRef>();
+    case ConflictKind::NoInput:
+        return orphan && fedElsewhere.empty() ? row.outputs : std::vector<PortRef>();
+    default:
+        return severalInputs && sacn ? row.inputs : std::vector<PortRef>();
     }
 }
 
-bool AnyIn(const std::vector<PortRef>& ports, const std::vector<PortRef>& sorted)
+// Every row's conflict of the kind, in row order; the rows involved flagged.
+void FindConflicts(ConflictKind kind, std::vector<UniverseRow>& rows, const FedRows& fed,
+                   std::vector<Conflict>& conflicts)
 {
-    return std::any_of(ports.begin(), ports.end(), [&](const PortRef& port) {
-        return std::binary_search(sorted.begin(), sorted.end(), port);
-    });
+    for (UniverseRow& row : rows)
+    {
+        const std::vector<size_t> others = kind == ConflictKind::OtherProtocol ||
+                                                   kind == ConflictKind::NoInput
+                                               ? fed.OtherProtocols(rows, row)
+                                               : std::vector<size_t>();
+        Conflict conflict{kind, row.key, PortsInConflict(kind, row, others)};
+        if (conflict.ports.empty())
+            continue;
+        (conflict.IsError() ? row.error : row.note) = true;
+        if (kind == ConflictKind::OtherProtocol)
+            for (size_t other : others)
+            {
+                rows[other].error = true;
+                conflict.ports.insert(conflict.ports.end(), rows[other].inputs.begin(),
+                                      rows[other].inputs.end());
+            }
+        std::sort(conflict.ports.begin(), conflict.ports.end());
+        conflicts.push_back(std::move(conflict));
+    }
 }
 } // namespace
 
 UniverseMap BuildUniverseMap(const RackFacts& rack)
 {
-    const std::vector<Use> uses = UsesOf(rack);
     UniverseMap map;
-    map.rows = RowsOf(uses);
-    for (UniverseRow& row : map.rows)
-        if (row.inputs.size() >= 2)
-        {
-            row.error = true;
-            map.conflicts.push_back({ConflictKind::SeveralInputs, row.key, row.inputs});
-        }
-    std::vector<Conflict> mixed;
-    AddTwoProtocolConflicts(uses, mixed);
-    std::vector<PortRef> mixedPorts;
-    for (const Conflict& conflict : mixed)
-        mixedPorts.insert(mixedPorts.end(), conflict.ports.begin(), conflict.ports.end());
-    std::sort(mixedPorts.begin(), mixedPorts.end());
-    for (UniverseRow& row : map.rows)
-        row.error = row.error || AnyIn(row.inputs, mixedPorts) || AnyIn(row.outputs, mixedPorts);
-    map.conflicts.insert(map.conflicts.end(), mixed.begin(), mixed.end());
-    for (UniverseRow& row : map.rows)
-        if (row.inputs.empty())
-        {
-            row.note = true;
-            map.conflicts.push_back({ConflictKind::NoInput, row.key, row.outputs});
-        }
+    map.rows = RowsOf(UsesOf(rack));
+    const FedRows fed(map.rows);
+    // Errors first, each kind in row order, then the notes.
+    for (ConflictKind kind : {ConflictKind::SeveralInputs, ConflictKind::OtherProtocol,
+                              ConflictKind::InvalidUniverse, ConflictKind::NoInput,
+                              ConflictKind::SacnSources})
+        FindConflicts(kind, map.rows, fed, map.conflicts);
     return map;
 }
 
@@ -184,14 +226,34 @@ std::string UniverseText(UniverseKey key)
 
 int UniverseNumber(UniverseKey key)
 {
-    return key.protocol == DmxProtocol::ShowNet ? key.universe + 1 : key.universe;
+    return key.protocol == DmxProtocol::Sacn ? key.universe : key.universe + 1;
+}
+
+std::string UniverseListText(UniverseKey key)
+{
+    if (key.protocol != DmxProtocol::ArtNet)
+        return UniverseText(key);
+    return UniverseText(key) + " (" + std::to_string(UniverseNumber(key)) + ")";
 }
 
 std::string PortText(const RackFacts& rack, PortRef port)
 {
     const DeviceFacts& device = rack.at(port.device);
-    return device.name + " (" + device.model + ", " + device.address + ") port " +
-           device.dmxPorts.at(port.port).number;
+    const std::string& number = device.dmxPorts.at(port.port).number;
+    if (device.host < 0)
+        return device.name + " (" + device.model + ", " + device.address + ") port " + number;
+    const DeviceFacts& host = rack.at(size_t(device.host));
+    return host.name + " (" + host.model + ", " + host.address + ") slot " + device.slot +
+           " port " + number;
+}
+
+std::string RowStatus(const UniverseRow& row)
+{
+    if (row.error)
+        return "Conflict";
+    if (!row.note)
+        return "";
+    return row.inputs.empty() ? "No input" : "Sources";
 }
 
 std::string ConflictText(const RackFacts& rack, const Conflict& conflict)
@@ -199,16 +261,23 @@ std::string ConflictText(const RackFacts& rack, const Conflict& conflict)
     std::string ports;
     for (const PortRef& port : conflict.ports)
         ports += (ports.empty() ? "" : "; ") + PortText(rack, port);
+    const std::string universe = UniverseText(conflict.universe);
+    const std::string inputs = std::to_string(conflict.ports.size()) + " inputs feed it";
     switch (conflict.kind)
     {
     case ConflictKind::SeveralInputs:
-        return UniverseText(conflict.universe) + ": " + std::to_string(conflict.ports.size()) +
-               " inputs feed it: " + ports;
-    case ConflictKind::TwoProtocols:
-        return "Universe " + std::to_string(UniverseNumber(conflict.universe)) +
-               " with two protocols on one device: " + ports;
+        return universe + ": " + inputs + ": " + ports;
+    case ConflictKind::OtherProtocol:
+        return universe + ": outputs take it, but the rack feeds universe " +
+               std::to_string(UniverseNumber(conflict.universe)) +
+               " only in another protocol: " + ports;
+    case ConflictKind::InvalidUniverse:
+        return universe + ": sACN universes run from 1 to 63999: " + ports;
+    case ConflictKind::SacnSources:
+        return universe + ": " + inputs +
+               "; right for backup sources at different priorities (set on the nodes, "
+               "PatchDesk cannot read them): " + ports;
     default:
-        return UniverseText(conflict.universe) +
-               ": no port in the rack feeds it (a console may): " + ports;
+        return universe + ": no port in the rack feeds it (a console may): " + ports;
     }
 }

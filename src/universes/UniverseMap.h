@@ -28,17 +28,24 @@ struct UniverseKey
 
 enum class ConflictKind
 {
-    SeveralInputs,  // two or more inputs feed one universe: an error
-    NoInput,        // outputs take a universe no port feeds: a note, a console may feed it
-    TwoProtocols,   // one device uses one universe number with two protocols: an error
+    // Errors, marked on the rack.
+    SeveralInputs,    // two or more Art-Net or Shownet inputs feed one universe
+    OtherProtocol,    // outputs take a universe the rack feeds only in another protocol
+    InvalidUniverse,  // an sACN port outside 1-63999
+    // Notes, told in the window only.
+    NoInput,      // outputs take a universe no port feeds: a console may feed it
+    SacnSources,  // several sACN inputs: backup sources, if their priorities differ
 };
 
 struct Conflict
 {
     ConflictKind kind;
-    UniverseKey universe;  // for TwoProtocols the first of the universes involved
-    std::vector<PortRef> ports;
-    bool IsError() const { return kind != ConflictKind::NoInput; }
+    UniverseKey universe;
+    std::vector<PortRef> ports;  // in rack order
+    bool IsError() const
+    {
+        return kind != ConflictKind::NoInput && kind != ConflictKind::SacnSources;
+    }
     bool operator==(const Conflict& other) const;
 };
 
@@ -48,7 +55,7 @@ struct UniverseRow
     std::vector<PortRef> inputs;
     std::vector<PortRef> outputs;
     bool error = false;  // a port of the row is in an error
-    bool note = false;   // nothing in the rack feeds it
+    bool note = false;   // no port feeds it, or several sACN sources do
     bool operator==(const UniverseRow& other) const;
 };
 
@@ -60,17 +67,23 @@ struct UniverseMap
     bool operator!=(const UniverseMap& other) const { return !(*this == other); }
 };
 
-// Read ports that are enabled and carry a protocol take part; all others do not.
+// Read ports that are enabled and carry a protocol take part, unless their device is lost.
 UniverseMap BuildUniverseMap(const RackFacts& rack);
 
 // "Art-Net", "sACN", "Shownet", as the port dialog names them.
 std::string ProtocolName(DmxProtocol protocol);
 // As the rack writes it on the port: A 1-F, S 7, N 3.
 std::string UniverseText(UniverseKey key);
-// The number a user reads for the universe, whatever the protocol: Art-Net's
-// sub-net/universe byte, the sACN universe, the Shownet number shown.
+// The number a console gives the universe, counted from 1 whatever the protocol: Art-Net's
+// sub-net/universe byte plus one (A 0-0 is universe 1), the sACN universe, the Shownet
+// number shown.
 int UniverseNumber(UniverseKey key);
-// "FOH Robin (LinkRay Robin, 10.77.0.12) port 3"
+// The rack's text, Art-Net with the console's number beside it: A 1-F (32), S 7, N 3.
+std::string UniverseListText(UniverseKey key);
+// "FOH Robin (LinkRay Robin, 10.77.0.12) port 3"; a module's port by its host and slot,
+// "Core (LinkRay Condor, 10.77.0.20) slot A port 3".
 std::string PortText(const RackFacts& rack, PortRef port);
+// The status the universe list gives the row: Conflict, No input, Sources, or nothing.
+std::string RowStatus(const UniverseRow& row);
 // One line for the user: what is wrong and where.
 std::string ConflictText(const RackFacts& rack, const Conflict& conflict);

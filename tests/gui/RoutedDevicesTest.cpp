@@ -36,7 +36,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <fstream>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -235,6 +238,57 @@ TEST_F(RoutedDevices, ADeviceBehindARouterIsFoundOnceAddedAndKeptAcrossAMoveAndA
     EXPECT_EQ(again->m_dmxPorts[1]->m_settings.direction, DmxPortSettings::DIRECTION_OUTPUT);
     EXPECT_EQ(again->m_dmxPorts[1]->GetUniverseText(), "S 7");
     EXPECT_FALSE(ShowsUnreachable(again));
+}
+
+TEST_F(RoutedDevices, ASilentAddressIsPolledLessAndLessOftenAndTheDialogShowsWhichAnswer)
+{
+    DeviceSimulator sim(lab.DeviceNamespace(), lab.DeviceInterface(), ROBIN_BEHIND_ROUTER);
+    ASSERT_TRUE(sim.ok());
+    // A host where no device answers: the datagrams reach it, nothing comes back.
+    const int silent = lab.OpenSilentHost("10.20.0.13", UpdateProtocol::PORT);
+    ASSERT_GE(silent, 0);
+    size_t silentPolls = 0;
+    const auto answeringPolls = [&] {
+        uint8_t buffer[1500];
+        while (recv(silent, buffer, sizeof buffer, 0) > 0)
+            ++silentPolls;
+        return sim.Received("UpdatePoll").size();
+    };
+
+    // The lab's own subnet needs no entry: it is added, with a warning.
+    ASSERT_TRUE(RunLoopUntil([] { return !g_localAddresses.empty(); }, 3000));
+    const std::vector<wxString> messages = AddDevices({"10.20.0.12 10.20.0.13", "10.78.0.7"});
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "");
+    EXPECT_TRUE(messages[1].Contains("lies in this computer's own subnet 10.78.0.0/24"))
+        << messages[1];
+    ASSERT_TRUE(RunLoopUntil([&] { return answeringPolls() >= 1; }, 3000));
+    const auto start = std::chrono::steady_clock::now();
+    // Ten rounds: a poll each second for the device, for the silent address those of
+    // rounds 0, 1, 3 and 7 (waits of 1, 2, 4, then 8 rounds).
+    ASSERT_TRUE(RunLoopUntil([&] { return answeringPolls() >= 10; }, 20000));
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(seconds, 8.5);
+    EXPECT_LT(seconds, 11.0) << "about a poll each second";
+    RunLoopFor(200);
+    answeringPolls();
+    EXPECT_GE(silentPolls, 3u);
+    EXPECT_LE(silentPolls, 4u);
+    close(silent);
+
+    // Opened again, the dialog tells which entries answer.
+    wxArrayString entries;
+    ModalAnswer answer([&](wxDialog* shown) {
+        if (auto* dialog = dynamic_cast<rkAddDevicesDialog*>(shown))
+            entries = dialog->m_entries->GetStrings();
+        return wxID_CLOSE;
+    });
+    own->frame->ShowAddDevices();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], "10.20.0.12 (answering)");
+    EXPECT_EQ(entries[1], "10.20.0.13 (silent)");
+    EXPECT_EQ(entries[2], "10.78.0.7 (silent)");
 }
 
 TEST(AddedDevicesFile, AnUnreadableFileIsReportedOnceAndReplacedOnlyWhenTheListChanges)

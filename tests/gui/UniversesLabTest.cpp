@@ -1,6 +1,7 @@
 // End to end with simulated devices: the "Universes" window beside the rack, its rows and
 // conflicts, a chosen row outlined in the rack, the warning marks on conflicting ports,
-// the window following a change, and "Report..." through the native file dialog.
+// the window following a change and devices turning lost, a module's ports named by its
+// switch and slot, and "Report..." through the native file dialog.
 
 #include "app/ControlPanel.h"
 #include "app/MainFrame.h"
@@ -87,13 +88,14 @@ wxImage Grab(wxWindow* window)
     return bitmap.ConvertToImage();
 }
 
-// The two windows side by side as the user sees them, for the README.
-wxImage SideBySide(const wxImage& left, const wxImage& right)
+// The two windows one above the other, for the README: side by side, a page would shrink
+// them until no port number could be read.
+wxImage Stacked(const wxImage& top, const wxImage& bottom)
 {
-    wxImage both(left.GetWidth() + right.GetWidth(), std::max(left.GetHeight(), right.GetHeight()));
+    wxImage both(std::max(top.GetWidth(), bottom.GetWidth()), top.GetHeight() + bottom.GetHeight());
     both.SetRGB(wxRect(both.GetSize()), 40, 40, 40);
-    both.Paste(left, 0, 0);
-    both.Paste(right, left.GetWidth(), 0);
+    both.Paste(top, 0, 0);
+    both.Paste(bottom, 0, top.GetHeight());
     return both;
 }
 
@@ -170,13 +172,18 @@ TEST_F(UniversesLab, ListsEachUniverseWithItsInputsAndOutputsAndTheConflicts)
     rkUniversesWindow* window = OpenUniverses();
     ASSERT_NE(window, nullptr);
     const std::vector<std::string> expected = {
-        "Art-Net | A 1-0 | " + PortName(robin, 1) + "; " + PortName(heron, 1) + " | " +
+        "Art-Net | A 1-0 (17) | " + PortName(robin, 1) + "; " + PortName(heron, 1) + " | " +
             PortName(heron, 2) + " | Conflict",
         "sACN | S 7 | " + PortName(heron, 3) + " | " + PortName(robin, 2) + " | ",
         "sACN | S 99 |  | " + PortName(finch, 1) + " | No input",
     };
     ASSERT_TRUE(RunLoopUntil([&] { return Rows(window->m_list) == expected; }, 3000))
         << Join(Rows(window->m_list));
+    // Each port's number shows whole: its column is as wide as its longest text.
+    wxListView* list = window->m_list;
+    for (const int column : {rkUniversesList::COLUMN_INPUTS, rkUniversesList::COLUMN_OUTPUTS})
+        EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(list->GetItemText(0, column)).x)
+            << "column " << column;
     const wxArrayString conflicts = window->m_conflicts->GetStrings();
     ASSERT_EQ(conflicts.size(), 2u);
     EXPECT_EQ(conflicts[0].utf8_string(), "Error: A 1-0: 2 inputs feed it: " + PortName(robin, 1) +
@@ -209,11 +216,38 @@ TEST_F(UniversesLab, ConflictingPortsCarryAWarningMarkInTheRack)
     EXPECT_EQ(CountPixels(heronPicture, ClientRectOf(rack, heron->m_dmxPorts[1]),
                           ConflictColour()),
               0) << "an output of a doubly fed universe is no input of two";
+    // A console may feed what nothing in the rack feeds: the window says so, the rack
+    // carries no mark.
     ScrollIntoView(rack, finch);
     const wxImage finchPicture = PaintRackWindow(rack);
-    EXPECT_GT(CountPixels(finchPicture, ClientRectOf(rack, finch->m_dmxPorts[0]),
-                          NoteColour()),
-              20) << "a note on the output nothing feeds";
+    for (const wxColour& colour : {NoteColour(), ConflictColour()})
+        EXPECT_EQ(CountPixels(finchPicture, ClientRectOf(rack, finch->m_dmxPorts[0]), colour), 0)
+            << "no mark on the output nothing in the rack feeds";
+}
+
+TEST_F(UniversesLab, LostDevicesNeitherFeedNorTakeAUniverse)
+{
+    rkUniversesWindow* window = OpenUniverses();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(RunLoopUntil([&] { return window->m_list->GetItemCount() == 3; }, 3000));
+    // Every device falls silent and turns lost: nothing is fed or taken, nothing is wrong.
+    sim.ToggleSilence();
+    ASSERT_TRUE(RunLoopUntil([&] { return robin->m_linkState == LINK_LOST; }, 10000));
+    ASSERT_TRUE(RunLoopUntil(
+        [&] {
+            return window->m_list->GetItemCount() == 0 && window->m_conflicts->IsEmpty();
+        },
+        3000))
+        << Join(Rows(window->m_list));
+    rack->Scroll(0, 0);
+    RunLoopFor(100);
+    EXPECT_EQ(CountPixels(PaintRackWindow(rack), ClientRectOf(rack, robin->m_dmxPorts[0]),
+                          ConflictColour()),
+              0) << "a lost input is no input of two";
+    // They answer again: the two inputs of A 1-0 are back.
+    sim.ToggleSilence();
+    EXPECT_TRUE(RunLoopUntil([&] { return window->m_list->GetItemCount() == 3; }, 10000));
+    EXPECT_EQ(RowStatus(rack->Universes().Map().rows.at(0)), "Conflict");
 }
 
 TEST_F(UniversesLab, ChoosingARowScrollsToItsFirstPortAndOutlinesEveryPortOfIt)
@@ -261,11 +295,14 @@ TEST_F(UniversesLab, ChoosingARowScrollsToItsFirstPortAndOutlinesEveryPortOfIt)
             EXPECT_EQ(outline, 0);
     }
 
-    // The screen is narrower than the two side by side: each is taken where it shows whole.
+    // Each is taken where it shows whole, the window wide enough for every port's number.
     rack->Scroll(0, 0);
-    window->Move(0, lab.frame->GetScreenRect().GetBottom() + 1);
+    int columns = 0;
+    for (int column = 0; column < window->m_list->GetColumnCount(); ++column)
+        columns += window->m_list->GetColumnWidth(column);
+    window->SetSize(wxRect(0, lab.frame->GetScreenRect().GetBottom() + 1, columns + 40, 420));
     RunLoopFor(300);
-    SaveBesideTests(SideBySide(Grab(lab.frame), Grab(window)), "universes-window.png");
+    SaveBesideTests(Stacked(Grab(lab.frame), Grab(window)), "universes-window.png");
 }
 
 TEST_F(UniversesLab, FollowsASettingsChange)
@@ -281,7 +318,7 @@ TEST_F(UniversesLab, FollowsASettingsChange)
     port->m_settings.universe = 42;
     port->MarkChanged();
     const std::vector<std::string> expected = {
-        "Art-Net | A 1-0 | " + PortName(robin, 1) + " | " + PortName(heron, 2) + " | ",
+        "Art-Net | A 1-0 (17) | " + PortName(robin, 1) + " | " + PortName(heron, 2) + " | ",
         "sACN | S 7 | " + PortName(heron, 3) + " | " + PortName(robin, 2) + " | ",
         "sACN | S 42 |  | " + PortName(heron, 1) + " | No input",
         "sACN | S 99 |  | " + PortName(finch, 1) + " | No input",
@@ -296,6 +333,42 @@ TEST_F(UniversesLab, FollowsASettingsChange)
     EXPECT_EQ(CountPixels(PaintRackWindow(rack), ClientRectOf(rack, robin->m_dmxPorts[0]),
                           ConflictColour()),
               0) << "the mark stays after the conflict went";
+}
+
+TEST(UniversesModules, AModulesPortIsNamedByItsSwitchAndSlotAndProtocolsCountFromOne)
+{
+    // The switch's module in slot C feeds S 300, which the Robin takes. The Robin also
+    // takes A 0-4, the console's universe 5, and feeds S 4: two universes, no mix.
+    const char* const rack = R"(
+model=condor ip=10.77.0.21 devid=0x1521 name="Main Condor" switchports=10 modules=0/0/4 dmx3.1=in:sacn:300 dmx3.2=off dmx3.3=off dmx3.4=off
+model=robin ip=10.77.0.12 devid=0x0C12 name="FOH Robin" dmx1=out:sacn:300 dmx2=out:artnet:0x04 dmx3=in:sacn:4
+)";
+    LabFrame lab;
+    ASSERT_TRUE(lab.ok());
+    DeviceSimulator sim(lab.m_peer, rack);
+    ASSERT_TRUE(sim.ok());
+    rkRackPanel* panel = lab.frame->GetRackPanel();
+    ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(panel, 2); }, 15000));
+    rkBaseNode* condor = LabNodeAt(panel, "10.77.0.21");
+    rkBaseNode* robin = LabNodeAt(panel, "10.77.0.12");
+    ASSERT_TRUE(condor && robin);
+    const std::string condorText = "Main Condor (" + std::string(condor->m_productName.utf8_str()) +
+                                   ", 10.77.0.21) slot C port 1";
+    wxCommandEvent choice(wxEVT_MENU, rkControlPanel::ID_SHOW_UNIVERSES);
+    lab.frame->m_controlPanel->ProcessWindowEvent(choice);
+    rkUniversesWindow* window = lab.frame->m_universesWindow;
+    ASSERT_NE(window, nullptr);
+    const std::vector<std::string> expected = {
+        "Art-Net | A 0-4 (5) |  | " + PortName(robin, 2) + " | No input",
+        "sACN | S 4 | " + PortName(robin, 3) + " |  | ",
+        "sACN | S 300 | " + condorText + " | " + PortName(robin, 1) + " | ",
+    };
+    ASSERT_TRUE(RunLoopUntil([&] { return Rows(window->m_list) == expected; }, 5000))
+        << Join(Rows(window->m_list));
+    const wxArrayString conflicts = window->m_conflicts->GetStrings();
+    ASSERT_EQ(conflicts.size(), 1u);
+    EXPECT_EQ(conflicts[0].utf8_string(),
+              "Note: A 0-4: no port in the rack feeds it (a console may): " + PortName(robin, 2));
 }
 
 TEST_F(UniversesLab, ReportWritesTheChosenFileAndSaysWhyWhenItCannot)

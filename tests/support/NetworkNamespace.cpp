@@ -83,12 +83,10 @@ PeerNamespace::~PeerNamespace()
     RunCommand("ip netns del " + m_name);
 }
 
-int PeerNamespace::OpenPeerUdpSocket(int port) const
+int OpenUdpSocketIn(const std::string& netns)
 {
-    if (!m_ok)
-        return -1;
     const int own = open("/proc/self/ns/net", O_RDONLY);
-    const int peer = open(("/run/netns/" + m_name).c_str(), O_RDONLY);
+    const int peer = open(("/run/netns/" + netns).c_str(), O_RDONLY);
     int fd = -1;
     if (own >= 0 && peer >= 0 && setns(peer, CLONE_NEWNET) == 0)
     {
@@ -99,6 +97,14 @@ int PeerNamespace::OpenPeerUdpSocket(int port) const
         close(own);
     if (peer >= 0)
         close(peer);
+    return fd;
+}
+
+int PeerNamespace::OpenPeerUdpSocket(int port) const
+{
+    if (!m_ok)
+        return -1;
+    const int fd = OpenUdpSocketIn(m_name);
     if (fd < 0)
         return -1;
     int one = 1;

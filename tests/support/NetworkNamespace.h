@@ -17,6 +17,10 @@ bool HoldsOnlyLoopbackAnd(const std::function<bool(const std::string&)>& isOwnLi
 // Runs a shell command; true on exit status 0.
 bool RunCommand(const std::string& command);
 
+// A UDP socket created inside the named namespace (it keeps that namespace for its whole
+// life), unbound; -1 on failure. The caller closes it.
+int OpenUdpSocketIn(const std::string& netns);
+
 class PeerNamespace
 {
 public:

@@ -8,7 +8,10 @@
 inline void PrintTo(const DeviceFacts& device, std::ostream* out)
 {
     *out << "{" << device.name << ", " << device.model << ", " << device.identity << ", "
-         << device.address << ", DMX";
+         << device.address << (device.lost ? ", lost" : "");
+    if (device.host >= 0)
+        *out << ", slot " << device.slot << " of " << device.host;
+    *out << ", DMX";
     for (const DmxPortFacts& port : device.dmxPorts)
         *out << " [" << port.number << (port.read ? "" : " unread") << " " << int(port.direction)
              << "/" << int(port.protocol) << "/" << port.universe << "]";

@@ -1,5 +1,9 @@
 #include "support/RoutedLab.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace
@@ -36,4 +40,28 @@ RoutedLab::~RoutedLab()
 {
     if (!m_deviceNamespace.empty())
         RunCommand("ip netns del " + m_deviceNamespace);
+}
+
+int RoutedLab::OpenSilentHost(const std::string& address, int port) const
+{
+    if (!m_ok || !RunCommand("ip -n " + m_deviceNamespace + " addr replace " + address +
+                             "/24 dev " + m_deviceInterface))
+        return -1;
+    const int fd = OpenUdpSocketIn(m_deviceNamespace);
+    if (fd < 0)
+        return -1;
+    // The simulator holds the port on every address, sharing it.
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET, address.c_str(), &at.sin_addr) != 1 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof(at)) != 0 ||
+        fcntl(fd, F_SETFL, O_NONBLOCK) != 0)
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }

@@ -23,6 +23,10 @@ public:
     // Where the simulator runs and puts the devices' addresses.
     const std::string& DeviceNamespace() const { return m_deviceNamespace; }
     const std::string& DeviceInterface() const { return m_deviceInterface; }
+    // A host at the address (put on the device link) that takes datagrams to the port
+    // and answers none: a socket bound there, non-blocking; -1 on failure. The caller
+    // closes it.
+    int OpenSilentHost(const std::string& address, int port) const;
 
 private:
     PeerNamespace m_router;

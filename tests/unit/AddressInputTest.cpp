@@ -106,8 +106,8 @@ TEST(AddressInput, TheListRefusesToGrowPastTheLimitAndCountsEachAddressOnce)
 
     EXPECT_FALSE(list.Add(ParseAddressInput("10.30.0.0-10.30.1.255").ranges, error));
     EXPECT_EQ(error.utf8_string(), "With these the list would be 1025 addresses; at most 1024 "
-                                   "can be added, since each gets a poll every second and more "
-                                   "would flood the network.");
+                                   "can be added, since each that answers gets a poll every second "
+                                   "and more would flood the network.");
     EXPECT_EQ(list.Texts().size(), 2u) << "nothing added";
     EXPECT_EQ(changes, 2);
 
@@ -129,4 +129,37 @@ TEST(AddressInput, TheListRefusesToGrowPastTheLimitAndCountsEachAddressOnce)
     EXPECT_EQ(list.Texts()[0], "10.20.1.250-10.20.2.1");
     EXPECT_EQ(list.Texts()[1], "10.40.0.7");
     EXPECT_FALSE(list.Contains(ParseIPv4("10.20.0.7")));
+}
+
+TEST(AddressInput, WarnsOfAnEntryInOneOfTheComputersOwnSubnets)
+{
+    const IPv4List addresses = {ParseIPv4("10.77.0.1"), ParseIPv4("192.168.1.50"),
+                                ParseIPv4("10.9.9.9")};
+    const IPv4List masks = {ParseIPv4("255.255.255.0"), ParseIPv4("255.255.0.0"),
+                            ParseIPv4("255.255.255.255")};
+    const struct
+    {
+        const char* input;
+        const char* warning;  // empty: none
+    } cases[] = {
+        {"10.77.0.5", "\xE2\x80\x9C" "10.77.0.5\xE2\x80\x9D lies in this computer's own subnet "
+                      "10.77.0.0/24, which the broadcast reaches already: its devices are found "
+                      "without an entry here."},
+        {"10.20.0.0/24", ""},
+        {"10.76.255.250-10.77.0.3", "\xE2\x80\x9C" "10.76.255.250-10.77.0.3\xE2\x80\x9D lies in "
+                                    "this computer's own subnet 10.77.0.0/24, which the broadcast "
+                                    "reaches already: its devices are found without an entry here."},
+        {"10.20.0.12 192.168.7.7", "\xE2\x80\x9C" "192.168.7.7\xE2\x80\x9D lies in this "
+                                   "computer's own subnet 192.168.0.0/16, which the broadcast "
+                                   "reaches already: its devices are found without an entry here."},
+        {"10.77.1.0/24", ""},
+        {"10.9.9.9", ""},  // a point-to-point /32 broadcasts to nobody
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.input);
+        const AddressInput input = ParseAddressInput(c.input);
+        ASSERT_EQ(input.error, "");
+        EXPECT_EQ(OwnSubnetText(input.ranges, addresses, masks).utf8_string(), c.warning);
+    }
 }

@@ -113,8 +113,8 @@ TEST(HtmlReport, ReadsBackAsTheUniverseTableTheConflictsAndATablePerDevice)
 
 TEST(HtmlReport, FlagsErrorRowsAndListsErrorsBeforeNotes)
 {
-    const RackFacts rack = {Device("A", {In(DmxProtocol::Sacn, 1), In(DmxProtocol::Sacn, 1),
-                                         Out(DmxProtocol::Sacn, 2)})};
+    const RackFacts rack = {Device("A", {In(DmxProtocol::ArtNet, 1), In(DmxProtocol::ArtNet, 1),
+                                         Out(DmxProtocol::Sacn, 9)})};
     const HtmlDoc doc = ParseHtml(HtmlReport(rack, BuildUniverseMap(rack)));
     ASSERT_TRUE(doc);
     std::vector<std::string> classes;
@@ -131,8 +131,8 @@ TEST(HtmlReport, FlagsErrorRowsAndListsErrorsBeforeNotes)
     EXPECT_EQ(classes, (std::vector<std::string>{"", "error", "note"}));
     const std::vector<xmlNode*> items = All(doc, "li");
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(Text(items[0]).rfind("Error: S 1: 2 inputs feed it", 0), 0u) << Text(items[0]);
-    EXPECT_EQ(Text(items[1]).rfind("Note: S 2", 0), 0u) << Text(items[1]);
+    EXPECT_EQ(Text(items[0]).rfind("Error: A 0-1: 2 inputs feed it", 0), 0u) << Text(items[0]);
+    EXPECT_EQ(Text(items[1]).rfind("Note: S 9", 0), 0u) << Text(items[1]);
 }
 
 TEST(ReportFile, ReplacesTheTargetWholeAndLeavesNothingBeside)

@@ -61,9 +61,13 @@ std::vector<SwitchPortFacts> UnreadSwitchPorts(int count, bool cages)
     return ports;
 }
 
-DeviceFacts Module(std::vector<DmxPortFacts> ports)
+// Named by its host, the device at that place in the rack.
+DeviceFacts Module(std::vector<DmxPortFacts> ports, int host, const char* slot)
 {
-    return {"", "LinkRay Osprey", "0000-0000", "0.0.0.0", std::move(ports), {}};
+    DeviceFacts module{"", "LinkRay Osprey", "0000-0000", "0.0.0.0", std::move(ports), {}};
+    module.host = host;
+    module.slot = slot;
+    return module;
 }
 
 const uint32_t IP = 0x0A4D000C;  // 10.77.0.12
@@ -166,8 +170,8 @@ std::vector<Case> Cases()
     cases.push_back({"a small modular switch and its modules, in slot order",
                      {condor},
                      {{"Main", "LinkRay Condor S", "0319-0C12", "10.77.0.12", {}, condorPorts},
-                      Module(modulePorts),
-                      Module(UnreadDmxPorts(8))}});
+                      Module(modulePorts, 0, "A"),
+                      Module(UnreadDmxPorts(8), 0, "C")}});
 
     SavedDevice large = Device(0x2024, "Dist", IP);
     large.switchPorts = {Switch(11, NORMAL, AUTO, 2)};

@@ -1,5 +1,5 @@
 // The rack seen by universe: grouping of read ports into universes by protocol, and the
-// three conflict rules. Pure facts, no display.
+// conflict rules. Pure facts, no display.
 
 #include "support/RackFactsBuilder.h"
 #include "universes/UniverseMap.h"
@@ -33,7 +33,8 @@ struct ExpectedConflict
 
 void PrintTo(const ExpectedConflict& conflict, std::ostream* out)
 {
-    static const char* const kinds[] = {"several inputs", "no input", "two protocols"};
+    static const char* const kinds[] = {"several inputs", "other protocol", "invalid universe",
+                                        "no input", "sACN sources"};
     *out << kinds[int(conflict.kind)] << " on";
     for (const PortRef& port : conflict.ports)
         *out << " (" << port.device << "," << port.port << ")";
@@ -54,6 +55,12 @@ std::vector<std::string> RowTexts(const UniverseMap& map)
         texts.push_back(ProtocolName(row.key.protocol) + " " + UniverseText(row.key) +
                         (row.error ? " error" : "") + (row.note ? " note" : ""));
     return texts;
+}
+
+DeviceFacts Lost(DeviceFacts device)
+{
+    device.lost = true;
+    return device;
 }
 } // namespace
 
@@ -89,6 +96,7 @@ struct ConflictCase
 };
 
 const ConflictCase kConflictCases[] = {
+    // Several inputs: an error for Art-Net and Shownet, for sACN a note (backup sources).
     {"one input feeds outputs on two devices",
      {Device("A", {In(ARTNET, 1)}), Device("B", {Out(ARTNET, 1)}), Device("C", {Out(ARTNET, 1)})},
      {"Art-Net A 0-1"},
@@ -97,38 +105,74 @@ const ConflictCase kConflictCases[] = {
      {Device("A", {In(ARTNET, 1), Out(ARTNET, 1)}), Device("B", {In(ARTNET, 1)})},
      {"Art-Net A 0-1 error"},
      {{ConflictKind::SeveralInputs, {{0, 0}, {1, 0}}}}},
-    {"three inputs on one device feed one universe",
-     {Device("A", {In(SACN, 9), In(SACN, 9), In(SACN, 9)})},
-     {"sACN S 9 error"},
+    {"three Shownet inputs on one device feed one universe",
+     {Device("A", {In(SHOWNET, 9), In(SHOWNET, 9), In(SHOWNET, 9)})},
+     {"Shownet N 10 error"},
      {{ConflictKind::SeveralInputs, {{0, 0}, {0, 1}, {0, 2}}}}},
-    {"inputs with one number and two protocols on two devices feed two universes",
-     {Device("A", {In(ARTNET, 1)}), Device("B", {In(SACN, 1)})},
-     {"Art-Net A 0-1", "sACN S 1"},
-     {}},
+    {"two sACN inputs on one universe are backup sources: a note",
+     {Device("A", {In(SACN, 9), Out(SACN, 9)}), Device("B", {In(SACN, 9)})},
+     {"sACN S 9 note"},
+     {{ConflictKind::SacnSources, {{0, 0}, {1, 0}}}}},
+    // No input: a note on the outputs.
     {"an output no port feeds is a note",
      {Device("A", {In(ARTNET, 1)}), Device("B", {Out(ARTNET, 2), Out(ARTNET, 2)})},
      {"Art-Net A 0-1", "Art-Net A 0-2 note"},
      {{ConflictKind::NoInput, {{1, 0}, {1, 1}}}}},
-    {"one device, one number, Art-Net and sACN",
+    // Protocols compared by the number a console gives the universe: A 0-0 is universe 1.
+    {"Art-Net 0-5 and sACN 5 on one device are universes 6 and 5",
      {Device("A", {Out(ARTNET, 5), Out(SACN, 5), Out(ARTNET, 6)}),
       Device("B", {In(ARTNET, 5), In(SACN, 5), In(ARTNET, 6)})},
-     {"Art-Net A 0-5 error", "Art-Net A 0-6", "sACN S 5 error"},
-     {{ConflictKind::TwoProtocols, {{0, 0}, {0, 1}}},
-      {ConflictKind::TwoProtocols, {{1, 0}, {1, 1}}}}},
-    {"Shownet counts as the number it shows",
-     {Device("A", {In(SHOWNET, 2), In(SACN, 3), In(SACN, 2)})},
-     {"sACN S 2", "sACN S 3 error", "Shownet N 3 error"},
-     {{ConflictKind::TwoProtocols, {{0, 0}, {0, 1}}}}},
+     {"Art-Net A 0-5", "Art-Net A 0-6", "sACN S 5"},
+     {}},
+    {"one universe fed and taken in both protocols",
+     {Device("A", {In(ARTNET, 5), In(SACN, 6)}), Device("B", {Out(ARTNET, 5), Out(SACN, 6)})},
+     {"Art-Net A 0-5", "sACN S 6"},
+     {}},
+    {"outputs take sACN 6, the rack feeds universe 6 only as Art-Net A 0-5",
+     {Device("A", {In(ARTNET, 5), Out(ARTNET, 5)}), Device("B", {Out(SACN, 6), Out(SACN, 6)})},
+     {"Art-Net A 0-5 error", "sACN S 6 error"},
+     {{ConflictKind::OtherProtocol, {{0, 0}, {1, 0}, {1, 1}}}}},
+    {"outputs take Art-Net A 0-2, the rack feeds universe 3 only as Shownet N 3",
+     {Device("A", {In(SHOWNET, 2)}), Device("B", {Out(ARTNET, 2)})},
+     {"Art-Net A 0-2 error", "Shownet N 3 error"},
+     {{ConflictKind::OtherProtocol, {{0, 0}, {1, 0}}}}},
     {"one protocol twice on a device is no mix",
      {Device("A", {In(ARTNET, 3), Out(ARTNET, 3)})},
      {"Art-Net A 0-3"},
      {}},
-    {"errors come before notes",
-     {Device("A", {Out(SACN, 1), In(ARTNET, 1)}), Device("B", {In(SACN, 4), In(SACN, 4)})},
-     {"Art-Net A 0-1 error", "sACN S 1 error note", "sACN S 4 error"},
+    // sACN universes outside 1-63999: an error on every port.
+    {"sACN 0 and 64000 are flagged, 1 and 63999 are not",
+     {Device("A", {In(SACN, 0), Out(SACN, 0), In(SACN, 1), In(SACN, 63999)}),
+      Device("B", {Out(SACN, 64000), Out(SACN, 1), Out(SACN, 63999)})},
+     {"sACN S 0 error", "sACN S 1", "sACN S 63999", "sACN S 64000 error note"},
+     {{ConflictKind::InvalidUniverse, {{0, 0}, {0, 1}}},
+      {ConflictKind::InvalidUniverse, {{1, 0}}},
+      {ConflictKind::NoInput, {{1, 0}}}}},
+    // Lost devices neither feed nor take.
+    {"a lost device's input feeds nothing",
+     {Lost(Device("A", {In(ARTNET, 1)})), Device("B", {Out(ARTNET, 1)})},
+     {"Art-Net A 0-1 note"},
+     {{ConflictKind::NoInput, {{1, 0}}}}},
+    {"a lost unit and its replacement are no two inputs",
+     {Lost(Device("A", {In(ARTNET, 1)})), Device("A2", {In(ARTNET, 1)}),
+      Device("B", {Out(ARTNET, 1)})},
+     {"Art-Net A 0-1"},
+     {}},
+    {"a lost device's output takes nothing",
+     {Device("A", {In(SACN, 3)}), Lost(Device("B", {Out(SACN, 3), Out(SACN, 4)}))},
+     {"sACN S 3"},
+     {}},
+    {"errors come before notes, each kind in row order",
+     {Device("A", {Out(SACN, 2), In(ARTNET, 1)}), Device("B", {In(ARTNET, 4), In(ARTNET, 4)}),
+      Device("C", {Out(SACN, 9), In(SACN, 7), In(SACN, 7), Out(SACN, 0)})},
+     {"Art-Net A 0-1 error", "Art-Net A 0-4 error", "sACN S 0 error note", "sACN S 2 error",
+      "sACN S 7 note", "sACN S 9 note"},
      {{ConflictKind::SeveralInputs, {{1, 0}, {1, 1}}},
-      {ConflictKind::TwoProtocols, {{0, 0}, {0, 1}}},
-      {ConflictKind::NoInput, {{0, 0}}}}},
+      {ConflictKind::OtherProtocol, {{0, 0}, {0, 1}}},
+      {ConflictKind::InvalidUniverse, {{2, 3}}},
+      {ConflictKind::NoInput, {{2, 3}}},
+      {ConflictKind::NoInput, {{2, 0}}},
+      {ConflictKind::SacnSources, {{2, 1}, {2, 2}}}}},
     {"unread ports take no part",
      {Device("A", {Unread(DmxDirection::Input, ARTNET, 1), In(ARTNET, 1)}),
       Device("B", {Unread(DmxDirection::Input, ARTNET, 2), Out(ARTNET, 2),
@@ -156,19 +200,60 @@ TEST(UniverseMap, FlagsEachConflictRuleOnItsPorts)
 
 TEST(UniverseMap, SaysWhatIsWrongAndWhere)
 {
-    const RackFacts rack = {Device("FOH", {In(ARTNET, 0x1F), Out(SACN, 31)}, "10.77.0.12"),
-                            Device("Dimmers", {In(ARTNET, 0x1F)}, "10.77.0.14")};
+    const RackFacts rack = {
+        Device("FOH", {In(ARTNET, 0x1F), Out(SACN, 32), In(SACN, 0)}, "10.77.0.12"),
+        Device("Dimmers", {In(ARTNET, 0x1F), Out(SACN, 40), In(SACN, 7)}, "10.77.0.14"),
+        Device("Truss", {In(SACN, 7)}, "10.77.0.15"),
+    };
     const UniverseMap map = BuildUniverseMap(rack);
-    ASSERT_EQ(map.conflicts.size(), 3u);
-    EXPECT_EQ(ConflictText(rack, map.conflicts[0]),
-              "A 1-F: 2 inputs feed it: FOH (LinkRay Test, 10.77.0.12) port 1; "
-              "Dimmers (LinkRay Test, 10.77.0.14) port 1");
-    EXPECT_EQ(ConflictText(rack, map.conflicts[1]),
-              "Universe 31 with two protocols on one device: FOH (LinkRay Test, 10.77.0.12) "
-              "port 1; FOH (LinkRay Test, 10.77.0.12) port 2");
-    EXPECT_EQ(ConflictText(rack, map.conflicts[2]),
-              "S 31: no port in the rack feeds it (a console may): FOH (LinkRay Test, "
-              "10.77.0.12) port 2");
-    EXPECT_TRUE(map.conflicts[0].IsError());
-    EXPECT_FALSE(map.conflicts[2].IsError());
+    std::vector<std::string> texts;
+    for (const Conflict& conflict : map.conflicts)
+        texts.push_back((conflict.IsError() ? "Error: " : "Note: ") + ConflictText(rack, conflict));
+    const std::string foh = "FOH (LinkRay Test, 10.77.0.12) port ";
+    const std::string dimmers = "Dimmers (LinkRay Test, 10.77.0.14) port ";
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{
+                  "Error: A 1-F: 2 inputs feed it: " + foh + "1; " + dimmers + "1",
+                  "Error: S 32: outputs take it, but the rack feeds universe 32 only in another "
+                  "protocol: " + foh + "1; " + foh + "2; " + dimmers + "1",
+                  "Error: S 0: sACN universes run from 1 to 63999: " + foh + "3",
+                  "Note: S 40: no port in the rack feeds it (a console may): " + dimmers + "2",
+                  "Note: S 7: 2 inputs feed it; right for backup sources at different priorities "
+                  "(set on the nodes, PatchDesk cannot read them): " + dimmers +
+                      "3; Truss (LinkRay Test, 10.77.0.15) port 1",
+              }));
+}
+
+TEST(UniverseMap, NamesAModulesPortByItsHostAndSlot)
+{
+    DeviceFacts core = Device("Core", {}, "10.77.0.20");
+    core.model = "LinkRay Condor";
+    DeviceFacts module = Device("", {In(SACN, 1), In(SACN, 2), Out(SACN, 3)}, "0.0.0.0");
+    module.model = "Osprey";
+    module.host = 0;
+    module.slot = "B";
+    const RackFacts rack = {core, module, Device("Truss", {Out(SACN, 3)}, "10.77.0.15")};
+    EXPECT_EQ(PortText(rack, {1, 2}), "Core (LinkRay Condor, 10.77.0.20) slot B port 3");
+    EXPECT_EQ(PortText(rack, {2, 0}), "Truss (LinkRay Test, 10.77.0.15) port 1");
+}
+
+TEST(UniverseMap, ShowsArtNetAlsoInTheConsolesNumberingAndEachRowsStatus)
+{
+    const struct
+    {
+        UniverseKey key;
+        const char* text;
+    } texts[] = {{{ARTNET, 0x00}, "A 0-0 (1)"}, {{ARTNET, 0x1F}, "A 1-F (32)"},
+                 {{ARTNET, 0xFF}, "A F-F (256)"}, {{SACN, 7}, "S 7"},
+                 {{SHOWNET, 2}, "N 3"}};
+    for (const auto& each : texts)
+        EXPECT_EQ(UniverseListText(each.key), each.text);
+
+    const UniverseMap map = BuildUniverseMap({Device("A", {In(ARTNET, 1), In(ARTNET, 1)}),
+                                              Device("B", {Out(SACN, 4), In(SACN, 5), In(SACN, 5),
+                                                           In(SACN, 6)})});
+    std::vector<std::string> statuses;
+    for (const UniverseRow& row : map.rows)
+        statuses.push_back(RowStatus(row));
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Conflict", "No input", "Sources", ""}));
 }
