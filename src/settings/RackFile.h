@@ -20,12 +20,15 @@ std::string WriteRackJson(const SavedRack& rack);
 // The error names no file: the caller knows which one it read.
 RackFileResult ReadRackJson(const std::string& text);
 
-// Whether a file can hold what switch port number reports. A switch may report codes no
-// setting of the program makes (VLAN 0, a role above Filter); such a port is left out of
-// a save, as if not reported, rather than writing a file that would then be refused.
-bool SwitchPortFitsFile(int32_t number, const SwitchPortSettings& settings);
+// Whether a file can hold what a device of the model reports for its DMX port of the index
+// (from 0) or its switch port of the number. A device may report codes no setting of the
+// program makes (VLAN 0, a role above Filter, sACN 64000); such a port is left out of a
+// save, as if not reported, rather than writing a file that would then be refused.
+bool DmxPortFitsFile(int32_t model, int32_t index, const DmxPortSettings& settings);
+bool SwitchPortFitsFile(int32_t model, int32_t number, const SwitchPortSettings& settings);
 
 // Replaces the file whole or not at all. Empty on success, otherwise why not, naming it.
 std::string SaveRackFile(const std::string& path, const SavedRack& rack);
-// ReadRackJson of the file's text; the error starts with the file's path.
+// ReadRackJson of the file's text; the error starts with the file's path. Only a regular
+// file up to MAX_READ_BYTES is read (see FileText.h).
 RackFileResult ReadRackFile(const std::string& path);
