@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <initializer_list>
+#include <tuple>
 #include <map>
 #include <set>
 #include <utility>
@@ -19,6 +21,11 @@ using Json = nlohmann::ordered_json;
 
 const char FORMAT_NAME[] = "patchdesk-rack";
 constexpr int64_t FORMAT_VERSION = 1;
+// Additions within a version raise "minor" (absent: 0): keys a reader of an older minor
+// does not know, whose absence means what that reader assumes. It skips them; in a file of
+// its own minor or older an unknown key is a mistake and refused.
+constexpr int64_t FORMAT_MINOR = 0;
+constexpr int64_t MAX_MINOR = 0x7FFFFFFF;
 
 // What a device can hold. The unit tests tie each to the constant the program itself uses.
 constexpr int64_t MAX_CODE = 0xFFFF;               // device ID: 16 bits
@@ -105,6 +112,17 @@ Json DeviceJson(const SavedDevice& device)
 
 // ---- reading: every check throws a Refusal that says where and why
 
+// Set while a file of a newer minor version is read (see FORMAT_MINOR).
+thread_local bool t_skipUnknownKeys = false;
+
+struct SkippingUnknownKeys
+{
+    explicit SkippingUnknownKeys(bool skip) { t_skipUnknownKeys = skip; }
+    ~SkippingUnknownKeys() { t_skipUnknownKeys = false; }
+    SkippingUnknownKeys(const SkippingUnknownKeys&) = delete;
+    SkippingUnknownKeys& operator=(const SkippingUnknownKeys&) = delete;
+};
+
 struct Refusal
 {
     std::string message;
@@ -142,7 +160,7 @@ void ExpectObject(const Json& json, std::initializer_list<const char*> keys,
         bool known = false;
         for (const char* key : keys)
             known = known || item.key() == key;
-        if (!known)
+        if (!known && !t_skipUnknownKeys)
             Refuse(where, "unknown setting " + Shown(Json(item.key())));
     }
 }
@@ -521,7 +539,9 @@ SavedRack RackOf(const Json& json)
         Refuse("", "saved by a newer PatchDesk (format version " + Shown(version) +
                        "; this one reads version " + std::to_string(FORMAT_VERSION) + ")");
     Number(json, "version", FORMAT_VERSION, FORMAT_VERSION, "");
-    ExpectObject(json, {"format", "version", "devices"}, "", "the rack");
+    const int64_t minor = json.contains("minor") ? Number(json, "minor", 0, MAX_MINOR, "") : 0;
+    const SkippingUnknownKeys skipping(minor > FORMAT_MINOR);
+    ExpectObject(json, {"format", "version", "minor", "devices"}, "", "the rack");
     SavedRack rack;
     std::map<HardwareAddress, size_t> positions;
     for (const Json& device : List(json, "devices", ""))
@@ -568,9 +588,17 @@ Json ParseWithoutDuplicateKeys(const std::string& text)
 std::string WriteRackJson(const SavedRack& rack)
 {
     Json json{{"format", FORMAT_NAME}, {"version", FORMAT_VERSION}};
-    Json devices = Json::array();
+    // By model, then hardware address: the order the devices answered in changes from one
+    // show day to the next, and two saves of one rack must not differ by it.
+    std::vector<const SavedDevice*> ordered;
     for (const SavedDevice& device : rack.devices)
-        devices.push_back(DeviceJson(device));
+        ordered.push_back(&device);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const SavedDevice* a, const SavedDevice* b) {
+        return std::tie(a->model, a->mac) < std::tie(b->model, b->mac);
+    });
+    Json devices = Json::array();
+    for (const SavedDevice* device : ordered)
+        devices.push_back(DeviceJson(*device));
     json["devices"] = std::move(devices);
     // A name that is not valid UTF-8 cannot come from the program; replaced rather than thrown.
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -1,7 +1,8 @@
 #pragma once
-// The saved rack as a file: JSON with a format name and version, keys in a fixed order and
-// fixed indentation, so two saves of one rack are equal byte for byte and a diff of two
-// saves shows what changed. Read strictly: anything but a whole saved rack of a version
+// The saved rack as a file: JSON with a format name and version, devices by model and then
+// hardware address, keys in a fixed order and fixed indentation, so two saves of one rack
+// are equal byte for byte whatever order the devices answered in, and a diff of two saves
+// shows what changed. Read strictly: anything but a whole saved rack of a version
 // this program knows is refused, and nothing of it is returned.
 
 #include "settings/SavedRack.h"
@@ -15,7 +16,7 @@ struct RackFileResult
     std::string error;              // why it was refused, naming the device and the setting
 };
 
-// The file's text, ending with a newline.
+// The file's text, ending with a newline; the devices by model, then hardware address.
 std::string WriteRackJson(const SavedRack& rack);
 // The error names no file: the caller knows which one it read.
 RackFileResult ReadRackJson(const std::string& text);

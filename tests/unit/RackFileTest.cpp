@@ -60,7 +60,7 @@ SavedRack EveryKind()
                         {17, {Dmx::DIRECTION_OUTPUT, Dmx::PROTOCOL_SHOWNET, 5, 0}}}},
                       {2, 0x010A, {{48, {Dmx::DIRECTION_INPUT, Dmx::PROTOCOL_SACN, 300, 1}}}}};
 
-    const SavedDevice unread = Device(0x0111, 0x0b);
+    const SavedDevice unread = Device(0x300E, 0x0b);
     return {{robin, plover, condor, unread}};
 }
 
@@ -143,6 +143,26 @@ TEST(RackFile, TwoSavesOfOneRackAreEqualByteForByte)
     EXPECT_EQ(ReadFile(first), ReadFile(second));
     EXPECT_EQ(ReadFile(first), WriteRackJson(EveryKind()));
     EXPECT_EQ(ReadFile(first).back(), '\n');
+}
+
+// Devices answer in another order on another show day; the file does not change with it.
+TEST(RackFile, DevicesAreWrittenByModelThenHardwareAddressWhateverTheirOrder)
+{
+    SavedRack rack = EveryKind();
+    SavedDevice secondRobin = Device(0x0103, 0x0a);
+    rack.devices.insert(rack.devices.begin() + 2, secondRobin);
+    const std::string text = WriteRackJson(rack);
+    std::vector<std::string> order;
+    const Json json = Json::parse(text);
+    for (const Json& device : json["devices"])
+        order.push_back(device["hardwareAddress"]);
+    EXPECT_EQ(order, (std::vector<std::string>{"02:4c:52:00:00:0a", "02:4c:52:00:00:0c",
+                                               "02:4c:52:00:00:13", "02:4c:52:00:00:15",
+                                               "02:4c:52:00:00:0b"}));
+    std::reverse(rack.devices.begin(), rack.devices.end());
+    EXPECT_EQ(WriteRackJson(rack), text);
+    std::rotate(rack.devices.begin(), rack.devices.begin() + 2, rack.devices.end());
+    EXPECT_EQ(WriteRackJson(rack), text);
 }
 
 TEST(RackFile, SavingReplacesTheFileWholeOrSaysWhyAndKeepsIt)
@@ -315,6 +335,52 @@ TEST(RackFile, RefusesAValueOutOfRangeNamingTheDeviceAndTheSetting)
         json[Json::json_pointer(c.pointer)] = c.value;
         EXPECT_EQ(Refusal(json.dump(2)), c.error);
     }
+}
+
+// Additions within a version raise "minor": a reader skips the keys a newer minor added,
+// but in a file of its own minor an unknown key is a mistake, and a value it knows must
+// still be one it can hold.
+TEST(RackFile, SkipsKeysANewerMinorVersionAddedAndNoOthers)
+{
+    const struct
+    {
+        const char* name;
+        Json minor;  // null: none
+        const char* pointer;
+        Json value;
+        std::string error;  // empty: read
+    } cases[] = {
+        {"a newer minor's device setting", 1, "/devices/0/colour", "red", ""},
+        {"a newer minor's port setting", 7, "/devices/1/switchPorts/0/poe", true, ""},
+        {"a newer minor's rack setting", 1, "/venue", "Hall", ""},
+        {"no minor", nullptr, "/devices/0/colour", "red",
+         "device 1 (02:4c:52:00:00:0c): unknown setting \"colour\""},
+        {"minor 0", 0, "/devices/0/colour", "red",
+         "device 1 (02:4c:52:00:00:0c): unknown setting \"colour\""},
+        {"a known value out of range", 1, "/devices/1/switchPorts/1/vlan", 0,
+         "device 2 (02:4c:52:00:00:13), switch port 2: \"vlan\" 0 is out of range (1-4094)"},
+        {"a minor that is no number", "1.1", "/devices/0/colour", "red",
+         "\"minor\" must be a whole number"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Json json = EveryKindJson();
+        if (!c.minor.is_null())
+            json["minor"] = c.minor;
+        json[Json::json_pointer(c.pointer)] = c.value;
+        const RackFileResult read = ReadRackJson(json.dump());
+        EXPECT_EQ(read.error, c.error);
+        if (c.error.empty())
+        {
+            ASSERT_TRUE(read.rack);
+            EXPECT_EQ(*read.rack, EveryKind());
+        }
+    }
+    // The skipping ends with the file that allowed it.
+    Json json = EveryKindJson();
+    json["/devices/0/colour"_json_pointer] = "red";
+    EXPECT_NE(Refusal(json.dump()), "");
 }
 
 TEST(RackFile, RefusesAMissingSetting)
@@ -559,9 +625,11 @@ TEST(RackFile, RefusesDeepNestingAndQuotesLongValuesShort)
     const std::string nested = "not a saved rack: values are nested deeper than in any saved rack";
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::string good = WriteRackJson(EveryKind());
-    const size_t model = good.find("273");
+    const std::string robin = "\"model\": 259";
+    const size_t model = good.find(robin);
     ASSERT_NE(model, std::string::npos);
-    EXPECT_EQ(Refusal(good.substr(0, model) + deep + good.substr(model + 3)), nested);
+    EXPECT_EQ(Refusal(good.substr(0, model) + "\"model\": " + deep + good.substr(model + robin.size())),
+              nested);
     EXPECT_EQ(Refusal(deep), nested);
 
     // The deepest place of the format takes no list or object one level further down.
