@@ -1,6 +1,7 @@
-// The save dialogs of "Save rack..." and "Report...": the program adds the file's ending
+// The file dialogs of the rack menu. "Save rack..." and "Report..." add the file's ending
 // after the native dialog checked the typed name, so a file that the ending makes the
-// target is asked about again and never replaced unasked.
+// target is asked about again and never replaced unasked. "Compare..." says why a file
+// cannot be read, naming it, and the program carries on.
 
 #include "app/MainFrame.h"
 #include "support/OwnMainFrame.h"
@@ -24,13 +25,25 @@ struct Command
     const char* ending;
 };
 
+// The message box's text, answered with OK.
+struct ExpectMessage : wxExpectModalBase<wxMessageDialog>
+{
+    explicit ExpectMessage(wxString& text) : m_text(text) {}
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_text = dialog->GetMessage();
+        return wxID_OK;
+    }
+    wxString& m_text;
+};
+
 const Command COMMANDS[] = {
     {"Save rack", [](rkMainFrame* frame) { frame->SaveRack(); }, ".json"},
     {"Report", [](rkMainFrame* frame) { frame->AskForReport(); }, ".csv"},
 };
 } // namespace
 
-TEST(SaveDialogs, AskBeforeTheAddedEndingReplacesAFile)
+TEST(FileDialogs, AskBeforeTheAddedEndingReplacesAFile)
 {
     OwnMainFrame own;
     for (const Command& command : COMMANDS)
@@ -54,7 +67,7 @@ TEST(SaveDialogs, AskBeforeTheAddedEndingReplacesAFile)
 }
 
 // A name the dialog itself checked, or one that names no file yet, is not asked about.
-TEST(SaveDialogs, WriteWithoutAskingWhereTheDialogCheckedOrNothingIsReplaced)
+TEST(FileDialogs, WriteWithoutAskingWhereTheDialogCheckedOrNothingIsReplaced)
 {
     OwnMainFrame own;
     for (const Command& command : COMMANDS)
@@ -69,5 +82,32 @@ TEST(SaveDialogs, WriteWithoutAskingWhereTheDialogCheckedOrNothingIsReplaced)
         wxTEST_DIALOG(command.run(own.frame),
                       wxExpectModal<wxFileDialog>(wxString::FromUTF8(folder.path + "/new")));
         EXPECT_NE(ReadFile(folder.path + "/new" + command.ending), "");
+    }
+}
+
+// A file that is no saved rack to read, or whose reading fails, is a message naming it.
+TEST(FileDialogs, CompareSaysWhyAFileCannotBeReadAndTheProgramCarriesOn)
+{
+    OwnMainFrame own;
+    ScratchFolder folder;
+    const struct
+    {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {folder.path, "is a folder, not a file"},
+        {"/dev/zero", "is not a regular file"},
+        // Reading this process's memory from offset 0 fails as a pulled USB stick does.
+        {"/proc/self/mem", "cannot be read (Input/output error)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        wxString message;
+        wxTEST_DIALOG(own.frame->CompareWithSavedRack(),
+                      wxExpectModal<wxFileDialog>(wxString::FromUTF8(c.path)),
+                      ExpectMessage(message));
+        EXPECT_EQ(message, wxString::FromUTF8(c.path + ": " + c.reason));
+        EXPECT_TRUE(wxTopLevelWindows.Find(own.frame));
     }
 }
