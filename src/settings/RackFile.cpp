@@ -52,7 +52,37 @@ const Words PROTOCOL_WORDS{{"none", "artnet", "sacn", "shownet"}, DmxPortSetting
 const Words ROLE_WORDS{{"disabled", "normal", "loop", "filter"}, SwitchPortSettings::ROLE_DISABLED};
 const Words SPEED_WORDS{{"auto", "10", "100", "sfp"}, SwitchPortSettings::SPEED_AUTO};
 
+// An address a device can be given: none of the network's own (0.0.0.0, broadcast,
+// loopback, multicast and the reserved block above it).
+bool IsDeviceAddress(uint32_t address)
+{
+    const uint32_t first = address >> 24;
+    return address != 0 && first != 127 && first < 224;
+}
+
+bool IsMask(uint32_t mask)
+{
+    return mask != 0 && (~mask & (~mask + 1)) == 0;
+}
+
+// Under DHCP a device may not have been given an address yet.
+bool IsUnsetUnderDhcp(const NetSettings& net)
+{
+    return net.dhcp && net.ip == 0 && net.mask == 0;
+}
+
 // ---- writing
+
+// A device may report a name no file holds (a control character, more bytes than it
+// keeps); the file gets it visibly escaped and cut at a character, so that it reads back.
+std::string NameForFile(const std::string& name)
+{
+    std::string text = VisibleText(name);
+    size_t cut = std::min(text.size(), size_t(MAX_NAME_BYTES));
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut);
+}
 
 Json WordOf(const Words& words, int32_t code)
 {
@@ -92,10 +122,14 @@ Json DeviceJson(const SavedDevice& device)
               {"deviceId", device.deviceId},
               {"hardwareAddress", HardwareAddressText(device.mac)}};
     if (device.node)
-        json["node"] = {{"name", device.node->name},
+        json["node"] = {{"name", NameForFile(device.node->name)},
                         {"locked", device.node->locked},
                         {"displayMode", device.node->displayMode}};
-    if (device.net)
+    // A device misconfigured to an address or mask no device can have is saved without
+    // its network settings, as if not read, rather than in a file that is then refused.
+    const bool netFits = device.net && (IsUnsetUnderDhcp(*device.net) ||
+                                        (IsDeviceAddress(device.net->ip) && IsMask(device.net->mask)));
+    if (netFits)
         json["network"] = {{"address", DottedText(device.net->ip)},
                            {"mask", DottedText(device.net->mask)},
                            {"dhcp", device.net->dhcp}};
@@ -284,19 +318,6 @@ NodeSettings NodeOf(const Json& json, const ModelFacts& model, const std::string
     return node;
 }
 
-// An address a device can be given: none of the network's own (0.0.0.0, broadcast,
-// loopback, multicast and the reserved block above it).
-bool IsDeviceAddress(uint32_t address)
-{
-    const uint32_t first = address >> 24;
-    return address != 0 && first != 127 && first < 224;
-}
-
-bool IsMask(uint32_t mask)
-{
-    return mask != 0 && (~mask & (~mask + 1)) == 0;
-}
-
 NetSettings NetOf(const Json& json, const std::string& where)
 {
     ExpectObject(json, {"address", "mask", "dhcp"}, where, "\"network\"");
@@ -305,10 +326,9 @@ NetSettings NetOf(const Json& json, const std::string& where)
     net.mask = Dotted(json, "mask", where);
     net.dhcp = Flag(json, "dhcp", where);
     // Under DHCP a device may not have been given an address yet.
-    const bool unset = net.dhcp && net.ip == 0 && net.mask == 0;
-    if (!unset && !IsDeviceAddress(net.ip))
+    if (!IsUnsetUnderDhcp(net) && !IsDeviceAddress(net.ip))
         Refuse(where, "\"address\" " + DottedText(net.ip) + " is not one a device can have");
-    if (!unset && !IsMask(net.mask))
+    if (!IsUnsetUnderDhcp(net) && !IsMask(net.mask))
         Refuse(where, "\"mask\" " + DottedText(net.mask) + " is not a subnet mask");
     return net;
 }

@@ -17,6 +17,9 @@ struct RackFileResult
 };
 
 // The file's text, ending with a newline; the devices by model, then hardware address.
+// What a device reported that no file holds is made to fit: a name is written visibly
+// escaped and cut to the bytes a device keeps, network settings no device can have are
+// left out as if not read.
 std::string WriteRackJson(const SavedRack& rack);
 // The error names no file: the caller knows which one it read.
 RackFileResult ReadRackJson(const std::string& text);

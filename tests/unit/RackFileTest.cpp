@@ -337,6 +337,40 @@ TEST(RackFile, RefusesAValueOutOfRangeNamingTheDeviceAndTheSetting)
     }
 }
 
+// A device may report a name or address no file can hold; what is saved reads back.
+TEST(RackFile, WritesWhatADeviceReportedSoThatItReadsBack)
+{
+    const struct
+    {
+        const char* name;
+        NodeSettings node;
+        NetSettings net;
+        std::string savedName;
+        bool netSaved;
+    } cases[] = {
+        {"a control character", {"FOH\tleft", false, 1}, {0x0A63000C, 0xFFFFFF00, false},
+         "FOH\\x09left", true},
+        {"18 bytes", {std::string(18, 'n'), false, 1}, {0x0A63000C, 0xFFFFFF00, false},
+         std::string(17, 'n'), true},
+        {"an accent across the last byte", {std::string(16, 'n') + "é", false, 1},
+         {0x0A63000C, 0xFFFFFF00, false}, std::string(16, 'n'), true},
+        {"a mask that is no mask", {"FOH", false, 1}, {0x0A63000C, 0xFF00FF00, false}, "FOH", false},
+        {"no address", {"FOH", false, 1}, {0, 0xFFFFFF00, false}, "FOH", false},
+        {"DHCP without an address yet", {"FOH", false, 1}, {0, 0, true}, "FOH", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SavedDevice robin = Device(0x0103, 0x0c);
+        robin.node = c.node;
+        robin.net = c.net;
+        const RackFileResult read = ReadRackJson(WriteRackJson(SavedRack{{robin}}));
+        ASSERT_TRUE(read.rack) << read.error;
+        EXPECT_EQ(read.rack->devices[0].node->name, c.savedName);
+        EXPECT_EQ(read.rack->devices[0].net.has_value(), c.netSaved);
+    }
+}
+
 // Additions within a version raise "minor": a reader skips the keys a newer minor added,
 // but in a file of its own minor an unknown key is a mistake, and a value it knows must
 // still be one it can hold.
