@@ -90,11 +90,12 @@ TEST(SavedRack, PlaysTheDevicesItsRackLinesWouldGive)
                       {2, 0x010A, {{49, {Dmx::DIRECTION_INPUT, Dmx::PROTOCOL_SACN, 300, 0}}}}};
     const SavedRack rack{{finch, robin, plover, condor}};
 
+    // A saved rack holds its devices by model, then hardware address.
     const char lines[] =
-        "model=finch ip=10.99.0.11 mask=255.255.0.0 devid=0x0B0B mac=02:4c:52:00:00:0b name=\"Desk Finch\" "
-        "lock=locked display=1min dmx1=in:shownet:5:0x10\n"
         "model=robin ip=10.99.0.12 mask=255.255.0.0 devid=0x0B0C mac=02:4c:52:00:00:0c name=\"FOH Robin\" "
         "dhcp=1 display=5s dmx1=out:artnet:0x12 dmx3=off:none\n"
+        "model=finch ip=10.99.0.11 mask=255.255.0.0 devid=0x0B0B mac=02:4c:52:00:00:0b name=\"Desk Finch\" "
+        "lock=locked display=1min dmx1=in:shownet:5:0x10\n"
         "model=plover ip=10.99.0.19 mask=255.255.0.0 devid=0x0B13 mac=02:4c:52:00:00:13 "
         "sw1=trunk:0:sfp sw2=normal:10:100 sw5=loop:6 sw7=filter:20:10 sw8=off\n"
         "model=condor ip=10.99.0.21 mask=255.255.0.0 devid=0x0B15 mac=02:4c:52:00:00:15 name=\"Main Condor\" "
@@ -139,7 +140,8 @@ TEST(SavedRack, RefusesADeviceItCannotPlayNamingIt)
         SavedDevice robin = Saved(0x0103, 0x0c, 0x0A63000C);
         c.change(robin);
         std::string error;
-        Load(WriteRackJson({{Saved(0x0111, 0x0b, 0x0A63000B), robin}}), error);
+        // Another Robin, whose hardware address puts it first in the file.
+        Load(WriteRackJson({{robin, Saved(0x0103, 0x0b, 0x0A63000B)}}), error);
         EXPECT_EQ(error, ": device 2 (02:4c:52:00:00:0c)" + c.error);
     }
 }
