@@ -27,8 +27,9 @@ constexpr int64_t FORMAT_VERSION = 1;
 constexpr int64_t FORMAT_MINOR = 0;
 constexpr int64_t MAX_MINOR = 0x7FFFFFFF;
 
-// What a device can hold. The unit tests tie each to the constant the program itself uses.
-constexpr int64_t MAX_CODE = 0xFFFF;               // device ID: 16 bits
+// What a device can hold. The unit tests tie each to the constant the program itself uses,
+// but sACN, whose universes the standard bounds.
+constexpr int64_t MAX_CODE = 0xFFFF;               // model code and device ID: 16 bits each
 constexpr int64_t MAX_ARTNET_UNIVERSE = 0xFF;      // above, the code lands in another range
 constexpr int64_t MIN_SACN_UNIVERSE = 1;           // the universes sACN defines
 constexpr int64_t MAX_SACN_UNIVERSE = 63999;
