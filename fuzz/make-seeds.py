@@ -213,6 +213,9 @@ def saved_device(model, last, node=None, network=None, dmx=(), switch=(), module
     return device
 
 
+DEEP_NESTING = 100000
+
+
 def saved_rack(*devices):
     rack = {"format": "patchdesk-rack", "version": 1, "devices": list(devices)}
     return (json.dumps(rack, indent=2, ensure_ascii=False) + "\n").encode("utf-8")
@@ -244,6 +247,10 @@ def rack_file():
         "switch": saved_rack(plover),
         "modular": saved_rack(condor),
         "every-kind": saved_rack(robin, plover, condor, saved_device(0x0111, 0x0B)),
+        # 100 000 nested lists in one value, about 200 KB: deeper than any stack allows a
+        # recursive reader; scripts/fuzz gives this target a maximum length that holds it.
+        "deep-nesting": saved_rack(robin).replace(
+            b'"displayMode": 2', b'"displayMode": ' + b"[" * DEEP_NESTING + b"]" * DEEP_NESTING),
     }
 
 

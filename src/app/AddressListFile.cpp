@@ -1,16 +1,24 @@
 #include "app/AddressListFile.h"
 
+#include "settings/AtomicFile.h"
+
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/sstream.h>
 #include <wx/stdpaths.h>
 #include <wx/wfstream.h>
+
+#include <map>
+#include <memory>
 
 namespace
 {
 const char* const GROUP = "/AddedDevices";
 const char* const KEY_PREFIX = "Address";
+const char* const BAD_COPY_SUFFIX = ".bad";
 // Room beyond what the user may type, for the addresses devices were moved to.
 constexpr uint64_t MAX_KEPT_ADDRESSES = 2 * MAX_ADDED_ADDRESSES;
 
@@ -40,25 +48,70 @@ wxString KeyOf(size_t index)
     return wxString::Format("%s%zu", KEY_PREFIX, index + 1);
 }
 
-// The entries under the group, in key order, or what is wrong with them.
+// The group's entries of the list, by their number; keys of other names are not the list's.
+std::map<unsigned long, wxString> ListKeys(wxFileConfig& config)
+{
+    std::map<unsigned long, wxString> keys;
+    config.SetPath(GROUP);
+    wxString key;
+    long cookie = 0;
+    for (bool more = config.GetFirstEntry(key, cookie); more; more = config.GetNextEntry(key, cookie))
+    {
+        wxString number;
+        unsigned long value = 0;
+        if (key.StartsWith(KEY_PREFIX, &number) && number.ToULong(&value) && value > 0)
+            keys[value] = key;
+    }
+    return keys;
+}
+
+// What is wrong with one entry's text, given the addresses taken before it.
+wxString EntryProblem(const AddressInput& input, uint64_t total)
+{
+    if (!input.error.empty())
+        return input.error;
+    if (input.ranges.size() != 1)
+        return "one entry per key.";
+    if (total + input.ranges[0].Count() > MAX_KEPT_ADDRESSES)
+        return TooManyAddressesText("The entries", total + input.ranges[0].Count());
+    return wxString();
+}
+
+// The good entries in key order; the first bad one's problem and how many were left out.
 wxString ReadEntries(wxFileConfig& config, std::vector<AddressRange>& entries)
 {
-    config.SetPath(GROUP);
+    wxString problem;
+    size_t leftOut = 0;
     uint64_t total = 0;
-    for (size_t index = 0; index < config.GetNumberOfEntries(); ++index)
+    for (const auto& [number, key] : ListKeys(config))
     {
-        wxString value;
-        if (!config.Read(KeyOf(index), &value))
-            return "entry " + KeyOf(index) + " is missing.";
-        const AddressInput input = ParseAddressInput(value);
-        if (!input.error.empty() || input.ranges.size() != 1)
-            return KeyOf(index) + ": " + (input.error.empty() ? "one entry per key." : input.error);
+        const AddressInput input = ParseAddressInput(config.Read(key));
+        const wxString wrong = EntryProblem(input, total);
+        if (!wrong.empty())
+        {
+            problem = problem.empty() ? key + ": " + wrong : problem;
+            ++leftOut;
+            continue;
+        }
         total += input.ranges[0].Count();
         entries.push_back(input.ranges[0]);
     }
-    if (total > MAX_KEPT_ADDRESSES)
-        return TooManyAddressesText("The entries", total);
-    return wxString();
+    if (leftOut > 1)
+        problem += wxString::Format(" (%zu entries left out)", leftOut);
+    return problem;
+}
+
+// The file as it is, so that its other keys and groups are written back unchanged.
+std::unique_ptr<wxFileConfig> ConfigOf(const wxString& path)
+{
+    if (wxFileName::FileExists(path))
+    {
+        wxFileInputStream file(path);
+        if (file.IsOk())
+            return std::make_unique<wxFileConfig>(file);
+    }
+    wxStringInputStream empty(wxString{});
+    return std::make_unique<wxFileConfig>(empty);
 }
 } // namespace
 
@@ -73,6 +126,11 @@ wxString rkAddressListFile::UserFilePath()
     return paths.GetUserConfigDir() + "/patchdesk/patchdesk.conf";
 }
 
+wxString rkAddressListFile::BadCopyPath() const
+{
+    return m_path + BAD_COPY_SUFFIX;
+}
+
 wxString rkAddressListFile::Load(std::vector<AddressRange>& entries) const
 {
     entries.clear();
@@ -83,12 +141,15 @@ wxString rkAddressListFile::Load(std::vector<AddressRange>& entries) const
     if (!file.IsOk())
         return log.m_text.empty() ? wxString("it cannot be opened.") : log.m_text;
     wxFileConfig config(file);
-    if (!log.m_text.empty())
-        return log.m_text;
-    const wxString error = ReadEntries(config, entries);
-    if (!error.empty())
-        entries.clear();
-    return error;
+    const wxString unreadLine = log.m_text;
+    const wxString problem = ReadEntries(config, entries);
+    if (unreadLine.empty() && problem.empty())
+        return wxString();
+    const wxString copy = wxCopyFile(m_path, BadCopyPath(), true)
+                              ? "The file as it was is kept in " + BadCopyPath() + "."
+                              : "The file as it was could not be copied to " + BadCopyPath() + ".";
+    return (unreadLine.empty() ? problem : unreadLine) + "\n\n" +
+           wxString::Format("Good entries used: %zu. ", entries.size()) + copy;
 }
 
 wxString rkAddressListFile::Save(const std::vector<AddressRange>& entries) const
@@ -96,13 +157,17 @@ wxString rkAddressListFile::Save(const std::vector<AddressRange>& entries) const
     GatheredLog log;
     if (!wxFileName::Mkdir(wxPathOnly(m_path), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return log.m_text.empty() ? wxString("its folder cannot be made.") : log.m_text;
-    wxStringInputStream empty(wxString{});
-    wxFileConfig config(empty);
-    config.SetPath(GROUP);
+    const std::unique_ptr<wxFileConfig> config = ConfigOf(m_path);
+    for (const auto& [number, key] : ListKeys(*config))
+        config->DeleteEntry(key, false);
+    config->SetPath(GROUP);
     for (size_t index = 0; index < entries.size(); ++index)
-        config.Write(KeyOf(index), entries[index].Text());
-    wxTempFileOutputStream file(m_path);
-    if (!file.IsOk() || !config.Save(file) || !file.Commit())
+        config->Write(KeyOf(index), entries[index].Text());
+    wxMemoryOutputStream text;
+    if (!config->Save(text))
         return log.m_text.empty() ? wxString("it cannot be written.") : log.m_text;
-    return wxString();
+    std::string bytes(size_t(text.GetLength()), '\0');
+    text.CopyTo(&bytes[0], bytes.size());
+    const std::string failure = WriteFileAtomically(m_path.utf8_string(), bytes);
+    return wxString::FromUTF8(failure);
 }

@@ -12,11 +12,13 @@
 
 namespace
 {
-std::vector<SavedDmxPort> ReportedDmxPorts(const rkBaseNode& node)
+std::vector<SavedDmxPort> ReportedDmxPorts(const rkBaseNode& node, int32_t model)
 {
     std::vector<SavedDmxPort> ports;
     for (const rkDMXPort* port : node.m_dmxPorts)
-        if (port->m_read)
+        // A module's port indices carry its slot above its own index.
+        if (port->m_read &&
+            DmxPortFitsFile(model, port->m_portIndex % DMX_PORTS_PER_SLOT, port->m_settings))
             ports.push_back({port->m_portIndex + node.m_portBase, port->m_settings});
     return ports;
 }
@@ -25,7 +27,8 @@ std::vector<SavedSwitchPort> ReportedSwitchPorts(const rkBaseNode& node)
 {
     std::vector<SavedSwitchPort> ports;
     for (const rkSwitchPort* port : node.m_switchPorts)
-        if (port->m_read && SwitchPortFitsFile(port->m_portIndex + 1, port->m_settings))
+        if (port->m_read && SwitchPortFitsFile(node.m_net.model, port->m_portIndex + 1,
+                                               port->m_settings))
             ports.push_back({port->m_portIndex + 1, port->m_settings});
     return ports;
 }
@@ -40,7 +43,7 @@ std::vector<SavedModule> ModulesOf(const rkBaseNode& node)
         // A slot the switch reports empty may still hold the module once seen there.
         if (const rkBaseNode* module = host->m_modules[slot];
             module && host->m_moduleDmxCount[slot] > 0)
-            modules.push_back({slot, MODULE_MODEL, ReportedDmxPorts(*module)});
+            modules.push_back({slot, MODULE_MODEL, ReportedDmxPorts(*module, MODULE_MODEL)});
     return modules;
 }
 }  // namespace
@@ -55,7 +58,7 @@ SavedDevice LiveDevice(const rkBaseNode& node)
     if (node.m_statusRead)
         device.node = node.m_settings;
     device.net = ChosenNetSettings(node.m_net);
-    device.dmxPorts = ReportedDmxPorts(node);
+    device.dmxPorts = ReportedDmxPorts(node, device.model);
     device.switchPorts = ReportedSwitchPorts(node);
     device.modules = ModulesOf(node);
     return device;

@@ -213,9 +213,9 @@ void rkMainFrame::LoadAddedAddresses()
     g_addedAddresses.m_changed = [this] { OnAddedAddressesChanged(); };
     HandAddedAddressesToSockets();
     if (!problem.empty())
-        ReportSoon("PatchDesk cannot read its list of added devices in " + m_addressFile.Path() +
-                   ": " + problem +
-                   "\n\nIt starts without the list and writes a new one when you change the list.");
+        ReportSoon("PatchDesk cannot read all of its list of added devices in " +
+                   m_addressFile.Path() + ": " + problem +
+                   "\n\nIt writes the list anew when you change it.");
 }
 
 void rkMainFrame::OnAddedAddressesChanged()

@@ -48,8 +48,11 @@ void AskAndSaveRack(wxWindow* parent, rkRackPanel* rack)
     std::optional<wxFileName> file = AskForFile(dialog);
     if (!file)
         return;
+    const wxString typed = file->GetFullPath();
     if (!file->HasExt())
         file->SetExt("json");
+    if (!MayWriteAfterEnding(parent, "Save rack", typed, *file))
+        return;
     const std::string failure =
         SaveRackFile(file->GetFullPath().utf8_string(), LiveRack(rack->Nodes()));
     if (!failure.empty())

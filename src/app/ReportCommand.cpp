@@ -25,6 +25,7 @@ void AskAndWriteReport(wxWindow* parent, rkRackPanel* rack)
     if (!chosen)
         return;
     wxFileName& file = *chosen;
+    const wxString typed = file.GetFullPath();
     size_t type = size_t(dialog.GetFilterIndex()) < 2 ? size_t(dialog.GetFilterIndex()) : 0;
     // A name that says its format wins over the type left chosen in the dialog.
     if (file.GetExt().Lower() == "html" || file.GetExt().Lower() == "htm")
@@ -33,6 +34,8 @@ void AskAndWriteReport(wxWindow* parent, rkRackPanel* rack)
         type = 0;
     else
         file.SetExt(EXTENSIONS[type]);
+    if (!MayWriteAfterEnding(parent, "Report", typed, file))
+        return;
     const RackSnapshot snapshot = TakeSnapshot(rack->Nodes());
     const std::string failure =
         WriteReport(std::string(file.GetFullPath().utf8_str()), FORMATS[type], snapshot.facts,

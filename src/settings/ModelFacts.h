@@ -42,9 +42,22 @@ struct ModelFacts
     int32_t dmxPorts;      // the node's own DMX ports
     int32_t firstDmxPort;  // the wire number of the first of them
     int32_t switchPorts;   // fixed; the modular switch has as many as it reports
+    int32_t firstInputOnly; // index of the first port that only takes DMX in; -1 none
 };
+
+// The most a device keeps of its name, in bytes of UTF-8.
+constexpr int32_t MAX_NAME_BYTES = 17;
+
 
 // Null for a model the rack does not show.
 const ModelFacts* FindModelFacts(int32_t model);
 // The first wire number of the model's own DMX ports; 0 for a model not in the table.
 int32_t FirstDmxPort(int32_t model);
+// A switch (fixed or modular) rather than a DMX node.
+bool IsSwitchModel(const ModelFacts& facts);
+// The highest switch port number the model can have: the modular switch's large count.
+int32_t MaxSwitchPort(const ModelFacts& facts);
+// The largest display code the model takes: a node's is a byte, a switch's 16 bits.
+int32_t MaxDisplayMode(const ModelFacts& facts);
+// Whether the model's DMX port of the index (from 0) only takes DMX in.
+bool IsInputOnlyPort(const ModelFacts& facts, int32_t index);

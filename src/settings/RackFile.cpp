@@ -1,15 +1,16 @@
 #include "settings/RackFile.h"
 
 #include "settings/AtomicFile.h"
+#include "settings/FileText.h"
+#include "settings/ModelFacts.h"
+#include "settings/NameText.h"
 #include "settings/SettingTexts.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <algorithm>
 #include <initializer_list>
-#include <iterator>
+#include <tuple>
 #include <map>
 #include <set>
 #include <utility>
@@ -20,21 +21,26 @@ using Json = nlohmann::ordered_json;
 
 const char FORMAT_NAME[] = "patchdesk-rack";
 constexpr int64_t FORMAT_VERSION = 1;
+// Additions within a version raise "minor" (absent: 0): keys a reader of an older minor
+// does not know, whose absence means what that reader assumes. It skips them; in a file of
+// its own minor or older an unknown key is a mistake and refused.
+constexpr int64_t FORMAT_MINOR = 0;
+constexpr int64_t MAX_MINOR = 0x7FFFFFFF;
 
-// What a device can hold. The unit tests tie each to the constant the program itself uses.
+// What a device can hold. The unit tests tie each to the constant the program itself uses,
+// but sACN, whose universes the standard bounds.
 constexpr int64_t MAX_CODE = 0xFFFF;               // model code and device ID: 16 bits each
-constexpr size_t MAX_NAME_CHARACTERS = 33;         // the longest name field a device reports
-constexpr int64_t MAX_DISPLAY_MODE = 0xFFFF;       // a switch reports 16 bits
 constexpr int64_t MAX_ARTNET_UNIVERSE = 0xFF;      // above, the code lands in another range
-constexpr int64_t MAX_SACN_UNIVERSE = 0xFFFF - 0x0300;
+constexpr int64_t MIN_SACN_UNIVERSE = 1;           // the universes sACN defines
+constexpr int64_t MAX_SACN_UNIVERSE = 63999;
 constexpr int64_t MAX_SHOWNET_UNIVERSE = 0x01FF - 255;  // Shownet 0 would read back as none
-constexpr int64_t MAX_NODE_DMX_PORT = 0x0F;        // a module's ports carry its slot above
 constexpr int64_t MODULE_SLOTS = 15;
-constexpr int64_t PORTS_PER_SLOT = 16;
-constexpr int64_t MAX_MODULE_PORT = 14;            // a module's port count is 4 bits, 0-15
-constexpr int64_t MAX_SWITCH_PORT = 160;           // the entries a modular switch's status holds
 constexpr int64_t MIN_VLAN = 1;
 constexpr int64_t MAX_VLAN = 4094;
+// The deepest a saved rack nests: rack, devices, device, modules, module, DMX ports, port.
+constexpr int MAX_DEPTH = 7;
+// A value quoted in a message is cut to this many bytes.
+constexpr size_t MAX_QUOTED_BYTES = 40;
 
 // Enumerations are written as words, so that a diff of two saves reads.
 struct Words
@@ -47,7 +53,37 @@ const Words PROTOCOL_WORDS{{"none", "artnet", "sacn", "shownet"}, DmxPortSetting
 const Words ROLE_WORDS{{"disabled", "normal", "loop", "filter"}, SwitchPortSettings::ROLE_DISABLED};
 const Words SPEED_WORDS{{"auto", "10", "100", "sfp"}, SwitchPortSettings::SPEED_AUTO};
 
+// An address a device can be given: none of the network's own (0.0.0.0, broadcast,
+// loopback, multicast and the reserved block above it).
+bool IsDeviceAddress(uint32_t address)
+{
+    const uint32_t first = address >> 24;
+    return address != 0 && first != 127 && first < 224;
+}
+
+bool IsMask(uint32_t mask)
+{
+    return mask != 0 && (~mask & (~mask + 1)) == 0;
+}
+
+// Under DHCP a device may not have been given an address yet.
+bool IsUnsetUnderDhcp(const NetSettings& net)
+{
+    return net.dhcp && net.ip == 0 && net.mask == 0;
+}
+
 // ---- writing
+
+// A device may report a name no file holds (a control character, more bytes than it
+// keeps); the file gets it visibly escaped and cut at a character, so that it reads back.
+std::string NameForFile(const std::string& name)
+{
+    std::string text = VisibleText(name);
+    size_t cut = std::min(text.size(), size_t(MAX_NAME_BYTES));
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut);
+}
 
 Json WordOf(const Words& words, int32_t code)
 {
@@ -87,10 +123,14 @@ Json DeviceJson(const SavedDevice& device)
               {"deviceId", device.deviceId},
               {"hardwareAddress", HardwareAddressText(device.mac)}};
     if (device.node)
-        json["node"] = {{"name", device.node->name},
+        json["node"] = {{"name", NameForFile(device.node->name)},
                         {"locked", device.node->locked},
                         {"displayMode", device.node->displayMode}};
-    if (device.net)
+    // A device misconfigured to an address or mask no device can have is saved without
+    // its network settings, as if not read, rather than in a file that is then refused.
+    const bool netFits = device.net && (IsUnsetUnderDhcp(*device.net) ||
+                                        (IsDeviceAddress(device.net->ip) && IsMask(device.net->mask)));
+    if (netFits)
         json["network"] = {{"address", DottedText(device.net->ip)},
                            {"mask", DottedText(device.net->mask)},
                            {"dhcp", device.net->dhcp}};
@@ -107,6 +147,17 @@ Json DeviceJson(const SavedDevice& device)
 
 // ---- reading: every check throws a Refusal that says where and why
 
+// Set while a file of a newer minor version is read (see FORMAT_MINOR).
+thread_local bool t_skipUnknownKeys = false;
+
+struct SkippingUnknownKeys
+{
+    explicit SkippingUnknownKeys(bool skip) { t_skipUnknownKeys = skip; }
+    ~SkippingUnknownKeys() { t_skipUnknownKeys = false; }
+    SkippingUnknownKeys(const SkippingUnknownKeys&) = delete;
+    SkippingUnknownKeys& operator=(const SkippingUnknownKeys&) = delete;
+};
+
 struct Refusal
 {
     std::string message;
@@ -122,6 +173,18 @@ std::string Quoted(const std::string& key)
     return "\"" + key + "\"";
 }
 
+// A value of the file as a message quotes it: as JSON, cut short at a character boundary.
+std::string Shown(const Json& value)
+{
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() <= MAX_QUOTED_BYTES)
+        return text;
+    size_t cut = MAX_QUOTED_BYTES;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut) + "...";
+}
+
 void ExpectObject(const Json& json, std::initializer_list<const char*> keys,
                   const std::string& where, const std::string& what)
 {
@@ -132,8 +195,8 @@ void ExpectObject(const Json& json, std::initializer_list<const char*> keys,
         bool known = false;
         for (const char* key : keys)
             known = known || item.key() == key;
-        if (!known)
-            Refuse(where, "unknown setting " + Quoted(item.key()));
+        if (!known && !t_skipUnknownKeys)
+            Refuse(where, "unknown setting " + Shown(Json(item.key())));
     }
 }
 
@@ -159,7 +222,7 @@ int64_t Number(const Json& object, const char* key, int64_t min, int64_t max,
     {
         const std::string range = min == max ? "only " + std::to_string(min)
                                              : std::to_string(min) + "-" + std::to_string(max);
-        Refuse(where, Quoted(key) + " " + value.dump() + " is out of range (" + range + ")");
+        Refuse(where, Quoted(key) + " " + Shown(value) + " is out of range (" + range + ")");
     }
     return value.get<int64_t>();
 }
@@ -192,7 +255,7 @@ int32_t Word(const Json& object, const char* key, const Words& words, const std:
         choices += (choices.empty() ? "" : ", ") + std::string(word);
         ++code;
     }
-    Refuse(where, Quoted(key) + " " + value.dump() + " is not one of " + choices);
+    Refuse(where, Quoted(key) + " " + Shown(value) + " is not one of " + choices);
 }
 
 const Json& List(const Json& object, const char* key, const std::string& where)
@@ -207,7 +270,7 @@ uint32_t Dotted(const Json& object, const char* key, const std::string& where)
 {
     const std::optional<uint32_t> address = ParseDotted(Text(object, key, where));
     if (!address)
-        Refuse(where, Quoted(key) + " " + object[key].dump() + " is not an address like 10.0.0.1");
+        Refuse(where, Quoted(key) + " " + Shown(object[key]) + " is not an address like 10.0.0.1");
     return *address;
 }
 
@@ -235,29 +298,24 @@ HardwareAddress HardwareAddressOf(const Json& object, const std::string& where)
         mac[i] = good ? uint8_t(high << 4 | low) : 0;
     }
     if (!good)
-        Refuse(where, "\"hardwareAddress\" " + Json(text).dump() +
+        Refuse(where, "\"hardwareAddress\" " + Shown(Json(text)) +
                           " is not like 02:4c:52:00:00:0b");
     return mac;
 }
 
-size_t CharacterCount(const std::string& utf8)
-{
-    size_t count = 0;
-    for (unsigned char byte : utf8)
-        count += (byte & 0xC0) != 0x80;
-    return count;
-}
-
-NodeSettings NodeOf(const Json& json, const std::string& where)
+NodeSettings NodeOf(const Json& json, const ModelFacts& model, const std::string& where)
 {
     ExpectObject(json, {"name", "locked", "displayMode"}, where, "\"node\"");
     NodeSettings node;
     node.name = Text(json, "name", where);
-    if (CharacterCount(node.name) > MAX_NAME_CHARACTERS)
-        Refuse(where, "\"name\" is longer than " + std::to_string(MAX_NAME_CHARACTERS) +
-                          " characters");
+    if (node.name.size() > size_t(MAX_NAME_BYTES))
+        Refuse(where, "\"name\" is longer than the " + std::to_string(MAX_NAME_BYTES) +
+                          " bytes a device keeps");
+    if (!IsPlainText(node.name))
+        Refuse(where, "\"name\" " + Quoted(VisibleText(node.name)) +
+                          " holds a control character or a noncharacter");
     node.locked = Flag(json, "locked", where);
-    node.displayMode = int32_t(Number(json, "displayMode", 0, MAX_DISPLAY_MODE, where));
+    node.displayMode = int32_t(Number(json, "displayMode", 0, MaxDisplayMode(model), where));
     return node;
 }
 
@@ -268,6 +326,11 @@ NetSettings NetOf(const Json& json, const std::string& where)
     net.ip = Dotted(json, "address", where);
     net.mask = Dotted(json, "mask", where);
     net.dhcp = Flag(json, "dhcp", where);
+    // Under DHCP a device may not have been given an address yet.
+    if (!IsUnsetUnderDhcp(net) && !IsDeviceAddress(net.ip))
+        Refuse(where, "\"address\" " + DottedText(net.ip) + " is not one a device can have");
+    if (!IsUnsetUnderDhcp(net) && !IsMask(net.mask))
+        Refuse(where, "\"mask\" " + DottedText(net.mask) + " is not a subnet mask");
     return net;
 }
 
@@ -294,31 +357,38 @@ int64_t MinUniverse(int32_t protocol)
         return -1;
     case DmxPortSettings::PROTOCOL_SHOWNET:
         return 1;
+    case DmxPortSettings::PROTOCOL_SACN:
+        return MIN_SACN_UNIVERSE;
     default:
         return 0;
     }
 }
 
-// Port numbers as on the wire: a node's own from 0, a module's in its slot's block.
-struct NumberRange
+// The ports a model has, by their numbers as on the wire: a node's own from 0 (the Finch's
+// from 1), a module's in its slot's block, a switch's from 1.
+struct PortsOfModel
 {
+    const char* model;  // named when it has no ports of the kind
     int64_t min;
-    int64_t max;
+    int64_t max;        // below min: none
 };
 
 // Each port of a list once, named in messages by its number where it has one.
 template <typename Port, typename ReadSettings>
 std::vector<Port> PortsOf(const Json& object, const char* key, const std::string& kind,
-                          std::initializer_list<const char*> keys, NumberRange numbers,
+                          std::initializer_list<const char*> keys, PortsOfModel numbers,
                           const std::string& where, ReadSettings readSettings)
 {
     std::vector<Port> ports;
     std::set<int64_t> seen;
-    for (const Json& json : List(object, key, where))
+    const Json& list = List(object, key, where);
+    if (!list.empty() && numbers.max < numbers.min)
+        Refuse(where, "a " + std::string(numbers.model) + " has no " + kind + "s");
+    for (const Json& json : list)
     {
         const std::string portWhere = where + ", " + kind + " " +
                                       (json.is_object() && json.contains("number")
-                                           ? json["number"].dump()
+                                           ? Shown(json["number"])
                                            : std::to_string(ports.size() + 1) + " in the list");
         ExpectObject(json, keys, portWhere, "a " + kind);
         Port port;
@@ -331,7 +401,7 @@ std::vector<Port> PortsOf(const Json& object, const char* key, const std::string
     return ports;
 }
 
-DmxPortSettings DmxSettingsOf(const Json& json, int32_t, const std::string& where)
+DmxPortSettings DmxSettingsOf(const Json& json, const std::string& where)
 {
     DmxPortSettings settings;
     settings.direction = Word(json, "direction", DIRECTION_WORDS, where);
@@ -346,53 +416,93 @@ bool InWords(const Words& words, int32_t code)
 {
     return code >= words.first && code < words.first + int32_t(words.words.size());
 }
+
+// A module's ports: its model's, in its slot's block.
+PortsOfModel ModulePorts(int32_t slot)
+{
+    const ModelFacts& module = *FindModelFacts(MODULE_MODEL);
+    const int64_t first = DMX_PORTS_PER_SLOT * (slot + 1);
+    return {module.name, first, first + module.dmxPorts - 1};
+}
+
+PortsOfModel NodePorts(const ModelFacts& model)
+{
+    return {model.name, model.firstDmxPort, model.firstDmxPort + model.dmxPorts - 1};
+}
+
+int64_t MaxLoopPartner(const ModelFacts& model, const SwitchPortSettings& settings)
+{
+    return settings.role == SwitchPortSettings::ROLE_LOOP ? MaxSwitchPort(model) : 0;
+}
 } // namespace
 
-bool SwitchPortFitsFile(int32_t number, const SwitchPortSettings& settings)
+bool DmxPortFitsFile(int32_t model, int32_t index, const DmxPortSettings& settings)
 {
-    const bool looped = settings.role == SwitchPortSettings::ROLE_LOOP;
-    return InWords(ROLE_WORDS, settings.role) && InWords(SPEED_WORDS, settings.speed) &&
-           settings.vlan >= MIN_VLAN && settings.vlan <= MAX_VLAN &&
-           settings.loopPartner >= 0 && settings.loopPartner <= (looped ? MAX_SWITCH_PORT : 0) &&
+    const ModelFacts* facts = FindModelFacts(model);
+    return facts && index >= 0 && index < facts->dmxPorts &&
+           InWords(DIRECTION_WORDS, settings.direction) &&
+           InWords(PROTOCOL_WORDS, settings.protocol) &&
+           settings.universe >= MinUniverse(settings.protocol) &&
+           settings.universe <= MaxUniverse(settings.protocol) &&
+           !(settings.direction == DmxPortSettings::DIRECTION_OUTPUT &&
+             IsInputOnlyPort(*facts, index));
+}
+
+bool SwitchPortFitsFile(int32_t model, int32_t number, const SwitchPortSettings& settings)
+{
+    const ModelFacts* facts = FindModelFacts(model);
+    return facts && number >= 1 && number <= MaxSwitchPort(*facts) &&
+           InWords(ROLE_WORDS, settings.role) && InWords(SPEED_WORDS, settings.speed) &&
+           settings.vlan >= MIN_VLAN && settings.vlan <= MAX_VLAN && settings.loopPartner >= 0 &&
+           settings.loopPartner <= MaxLoopPartner(*facts, settings) &&
            settings.loopPartner != number;
 }
 
 namespace
 {
-SwitchPortSettings SwitchSettingsOf(const Json& json, int32_t number, const std::string& where)
+std::vector<SavedDmxPort> DmxPortsOf(const Json& object, const ModelFacts& model,
+                                     PortsOfModel numbers, const std::string& where)
 {
-    SwitchPortSettings settings;
-    settings.role = Word(json, "role", ROLE_WORDS, where);
-    settings.speed = Word(json, "speed", SPEED_WORDS, where);
-    settings.vlan = int32_t(Number(json, "vlan", MIN_VLAN, MAX_VLAN, where));
-    // Only a looped port has a partner, and never itself.
-    const bool looped = settings.role == SwitchPortSettings::ROLE_LOOP;
-    settings.loopPartner =
-        int32_t(Number(json, "loopPartner", 0, looped ? MAX_SWITCH_PORT : 0, where));
-    if (settings.loopPartner == number)
-        Refuse(where, "\"loopPartner\" is the port itself");
-    return settings;
+    return PortsOf<SavedDmxPort>(
+        object, "dmxPorts", "DMX port", {"number", "direction", "protocol", "universe", "options"},
+        numbers, where,
+        [&model, numbers](const Json& json, int32_t number, const std::string& portWhere) {
+            const DmxPortSettings settings = DmxSettingsOf(json, portWhere);
+            if (settings.direction == DmxPortSettings::DIRECTION_OUTPUT &&
+                IsInputOnlyPort(model, int32_t(number - numbers.min)))
+                Refuse(portWhere, "\"direction\" \"output\": the port takes DMX in only");
+            return settings;
+        });
 }
 
-std::vector<SavedDmxPort> DmxPortsOf(const Json& object, NumberRange numbers,
-                                     const std::string& where)
+std::vector<SavedSwitchPort> SwitchPortsOf(const Json& object, const ModelFacts& model,
+                                           const std::string& where)
 {
-    return PortsOf<SavedDmxPort>(object, "dmxPorts", "DMX port",
-                                 {"number", "direction", "protocol", "universe", "options"},
-                                 numbers, where, DmxSettingsOf);
+    return PortsOf<SavedSwitchPort>(
+        object, "switchPorts", "switch port", {"number", "role", "speed", "vlan", "loopPartner"},
+        {model.name, 1, MaxSwitchPort(model)}, where,
+        [&model](const Json& json, int32_t number, const std::string& portWhere) {
+            SwitchPortSettings settings;
+            settings.role = Word(json, "role", ROLE_WORDS, portWhere);
+            settings.speed = Word(json, "speed", SPEED_WORDS, portWhere);
+            settings.vlan = int32_t(Number(json, "vlan", MIN_VLAN, MAX_VLAN, portWhere));
+            // Only a looped port has a partner, on the same switch, and never itself.
+            settings.loopPartner = int32_t(
+                Number(json, "loopPartner", 0, MaxLoopPartner(model, settings), portWhere));
+            if (settings.loopPartner == number)
+                Refuse(portWhere, "\"loopPartner\" is the port itself");
+            return settings;
+        });
 }
 
-std::vector<SavedSwitchPort> SwitchPortsOf(const Json& object, const std::string& where)
-{
-    return PortsOf<SavedSwitchPort>(object, "switchPorts", "switch port",
-                                    {"number", "role", "speed", "vlan", "loopPartner"},
-                                    {1, MAX_SWITCH_PORT}, where, SwitchSettingsOf);
-}
-
-std::vector<SavedModule> ModulesOf(const Json& object, const std::string& where)
+std::vector<SavedModule> ModulesOf(const Json& object, const ModelFacts& model,
+                                   const std::string& where)
 {
     std::vector<SavedModule> modules;
-    for (const Json& json : List(object, "modules", where))
+    const Json& list = List(object, "modules", where);
+    if (!list.empty() && !model.largeName)
+        Refuse(where, "a " + std::string(model.name) + " has no module slots");
+    for (const Json& json : list)
     {
         const std::string moduleWhere = where + ", module " + std::to_string(modules.size() + 1);
         ExpectObject(json, {"slot", "model", "dmxPorts"}, moduleWhere, "a module");
@@ -401,12 +511,21 @@ std::vector<SavedModule> ModulesOf(const Json& object, const std::string& where)
         if (!modules.empty() && module.slot <= modules.back().slot)
             Refuse(moduleWhere, "\"slot\" " + std::to_string(module.slot) +
                                     " does not follow the slot before it");
-        module.model = int32_t(Number(json, "model", 0, MAX_CODE, moduleWhere));
-        const int64_t first = PORTS_PER_SLOT * (module.slot + 1);
-        module.dmxPorts = DmxPortsOf(json, {first, first + MAX_MODULE_PORT}, moduleWhere);
+        module.model = int32_t(Number(json, "model", MODULE_MODEL, MODULE_MODEL, moduleWhere));
+        module.dmxPorts = DmxPortsOf(json, *FindModelFacts(MODULE_MODEL), ModulePorts(module.slot),
+                                     moduleWhere);
         modules.push_back(std::move(module));
     }
     return modules;
+}
+
+const ModelFacts& ModelOf(const Json& json, const std::string& where)
+{
+    const int64_t code = Number(json, "model", 0, MAX_CODE, where);
+    const ModelFacts* model = FindModelFacts(int32_t(code));
+    if (!model)
+        Refuse(where, "\"model\" " + std::to_string(code) + " is not a model PatchDesk knows");
+    return *model;
 }
 
 SavedDevice DeviceOf(const Json& json, const std::string& position)
@@ -419,15 +538,16 @@ SavedDevice DeviceOf(const Json& json, const std::string& position)
     ExpectObject(json, {"model", "deviceId", "hardwareAddress", "node", "network", "dmxPorts",
                         "switchPorts", "modules"},
                  where, "a device");
-    device.model = int32_t(Number(json, "model", 0, MAX_CODE, where));
+    const ModelFacts& model = ModelOf(json, where);
+    device.model = model.model;
     device.deviceId = uint32_t(Number(json, "deviceId", 0, MAX_CODE, where));
     if (json.contains("node"))
-        device.node = NodeOf(json["node"], where);
+        device.node = NodeOf(json["node"], model, where);
     if (json.contains("network"))
         device.net = NetOf(json["network"], where);
-    device.dmxPorts = DmxPortsOf(json, {0, MAX_NODE_DMX_PORT}, where);
-    device.switchPorts = SwitchPortsOf(json, where);
-    device.modules = ModulesOf(json, where);
+    device.dmxPorts = DmxPortsOf(json, model, NodePorts(model), where);
+    device.switchPorts = SwitchPortsOf(json, model, where);
+    device.modules = ModulesOf(json, model, where);
     return device;
 }
 
@@ -437,10 +557,12 @@ SavedRack RackOf(const Json& json)
         Refuse("", "not a saved rack (its format is not \"" + std::string(FORMAT_NAME) + "\")");
     const Json& version = Member(json, "version", "");
     if (version.is_number_unsigned() && version.get<uint64_t>() > uint64_t(FORMAT_VERSION))
-        Refuse("", "saved by a newer PatchDesk (format version " + version.dump() +
+        Refuse("", "saved by a newer PatchDesk (format version " + Shown(version) +
                        "; this one reads version " + std::to_string(FORMAT_VERSION) + ")");
     Number(json, "version", FORMAT_VERSION, FORMAT_VERSION, "");
-    ExpectObject(json, {"format", "version", "devices"}, "", "the rack");
+    const int64_t minor = json.contains("minor") ? Number(json, "minor", 0, MAX_MINOR, "") : 0;
+    const SkippingUnknownKeys skipping(minor > FORMAT_MINOR);
+    ExpectObject(json, {"format", "version", "minor", "devices"}, "", "the rack");
     SavedRack rack;
     std::map<HardwareAddress, size_t> positions;
     for (const Json& device : List(json, "devices", ""))
@@ -459,18 +581,25 @@ SavedRack RackOf(const Json& json)
 }
 
 // nlohmann keeps the last of two equal keys; a saved rack must not say one thing twice.
+// Nesting is limited as it is read: a file of deeply nested lists would otherwise take the
+// reader's stack.
 Json ParseWithoutDuplicateKeys(const std::string& text)
 {
     std::vector<std::set<std::string>> objects;
-    const Json::parser_callback_t callback = [&objects](int, Json::parse_event_t event,
+    const Json::parser_callback_t callback = [&objects](int depth, Json::parse_event_t event,
                                                         Json& parsed) {
+        // Refused before the value grows any deeper: everything after parsing recurses.
+        const bool opens = event == Json::parse_event_t::object_start ||
+                           event == Json::parse_event_t::array_start;
+        if (opens && depth >= MAX_DEPTH)
+            Refuse("", "not a saved rack: values are nested deeper than in any saved rack");
         if (event == Json::parse_event_t::object_start)
             objects.emplace_back();
         else if (event == Json::parse_event_t::object_end)
             objects.pop_back();
         else if (event == Json::parse_event_t::key &&
                  !objects.back().insert(parsed.get<std::string>()).second)
-            Refuse("", "the setting " + parsed.dump() + " appears twice in one place");
+            Refuse("", "the setting " + Shown(parsed) + " appears twice in one place");
         return true;
     };
     return Json::parse(text, callback);
@@ -480,9 +609,17 @@ Json ParseWithoutDuplicateKeys(const std::string& text)
 std::string WriteRackJson(const SavedRack& rack)
 {
     Json json{{"format", FORMAT_NAME}, {"version", FORMAT_VERSION}};
-    Json devices = Json::array();
+    // By model, then hardware address: the order the devices answered in changes from one
+    // show day to the next, and two saves of one rack must not differ by it.
+    std::vector<const SavedDevice*> ordered;
     for (const SavedDevice& device : rack.devices)
-        devices.push_back(DeviceJson(device));
+        ordered.push_back(&device);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const SavedDevice* a, const SavedDevice* b) {
+        return std::tie(a->model, a->mac) < std::tie(b->model, b->mac);
+    });
+    Json devices = Json::array();
+    for (const SavedDevice* device : ordered)
+        devices.push_back(DeviceJson(*device));
     json["devices"] = std::move(devices);
     // A name that is not valid UTF-8 cannot come from the program; replaced rather than thrown.
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -512,6 +649,10 @@ RackFileResult ReadRackJson(const std::string& text)
         // The parser's one other refusal: a number no double holds, such as 1e999.
         return {std::nullopt, "not a saved rack: a number in it is too large"};
     }
+    catch (const Json::exception& error)
+    {
+        return {std::nullopt, std::string("not a saved rack: ") + error.what()};
+    }
 }
 
 std::string SaveRackFile(const std::string& path, const SavedRack& rack)
@@ -521,12 +662,10 @@ std::string SaveRackFile(const std::string& path, const SavedRack& rack)
 
 RackFileResult ReadRackFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad())
-        return {std::nullopt, path + ": cannot be read (" + std::strerror(errno) + ")"};
-    RackFileResult result = ReadRackJson(text);
+    const FileText file = ReadFileText(path);
+    if (!file.text)
+        return {std::nullopt, file.error};
+    RackFileResult result = ReadRackJson(*file.text);
     if (!result.rack)
         result.error = path + ": " + result.error;
     return result;

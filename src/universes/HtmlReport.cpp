@@ -1,5 +1,6 @@
 #include "universes/HtmlReport.h"
 
+#include "settings/NameText.h"
 #include "universes/PortRows.h"
 
 #include <libxml/HTMLtree.h>
@@ -21,9 +22,12 @@ const xmlChar* X(const char* text)
     return reinterpret_cast<const xmlChar*>(text);
 }
 
+// Every character of the text shown: a control character or noncharacter would cut the
+// page (NUL) or make one an HTML parser refuses.
 xmlNodePtr Add(xmlNodePtr parent, const char* tag, const std::string& text = {})
 {
-    return xmlNewTextChild(parent, nullptr, X(tag), text.empty() ? nullptr : X(text.c_str()));
+    const std::string visible = VisibleText(text);
+    return xmlNewTextChild(parent, nullptr, X(tag), visible.empty() ? nullptr : X(visible.c_str()));
 }
 
 void AddRow(xmlNodePtr table, const char* cellTag, const std::vector<std::string>& cells,

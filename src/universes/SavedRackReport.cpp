@@ -1,5 +1,6 @@
 #include "universes/SavedRackReport.h"
 
+#include "settings/FileText.h"
 #include "settings/RackFile.h"
 #include "universes/SavedRackFacts.h"
 
@@ -8,6 +9,12 @@
 int ReportSavedRack(const std::string& rackPath, ReportFormat format,
                     const std::string& outputPath, std::ostream& out, std::ostream& err)
 {
+    if (!outputPath.empty() && IsSameFile(rackPath, outputPath))
+    {
+        err << "patchdesk: " << outputPath << " is the rack file itself; the report would "
+            << "replace it\n";
+        return 1;
+    }
     const RackFileResult read = ReadRackFile(rackPath);
     if (!read.rack)
     {

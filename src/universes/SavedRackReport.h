@@ -8,7 +8,8 @@
 #include <string>
 
 // Writes the report to out, or with an output path atomically to that file. Returns the
-// exit status: 0 when written; 1 when the rack file was refused or the report could not
-// be written, which err then says, and nothing was written.
+// exit status: 0 when written; 1 when the rack file was refused, the output is the rack
+// file itself or the report could not be written, which err then says, and nothing was
+// written.
 int ReportSavedRack(const std::string& rackPath, ReportFormat format,
                     const std::string& outputPath, std::ostream& out, std::ostream& err);

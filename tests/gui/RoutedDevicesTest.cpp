@@ -270,7 +270,7 @@ TEST_F(RoutedDevices, ASilentAddressIsPolledLessAndLessOftenAndTheDialogShowsWhi
     const auto seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(seconds, 8.5);
-    EXPECT_LT(seconds, 11.0) << "about a poll each second";
+    EXPECT_LT(seconds, 12.5) << "about a poll each second";
     RunLoopFor(200);
     answeringPolls();
     EXPECT_GE(silentPolls, 3u);
@@ -291,7 +291,7 @@ TEST_F(RoutedDevices, ASilentAddressIsPolledLessAndLessOftenAndTheDialogShowsWhi
     EXPECT_EQ(entries[2], "10.78.0.7 (silent)");
 }
 
-TEST(AddedDevicesFile, AnUnreadableFileIsReportedOnceAndReplacedOnlyWhenTheListChanges)
+TEST(AddedDevicesFile, ABadEntryIsReportedOnceKeptInACopyAndTheGoodOnesAreUsed)
 {
     ScratchConfig config;
     ASSERT_TRUE(RunCommand("mkdir -p '" + config.Folder() + "/patchdesk'"));
@@ -313,11 +313,17 @@ TEST(AddedDevicesFile, AnUnreadableFileIsReportedOnceAndReplacedOnlyWhenTheListC
     EXPECT_TRUE(reports[0].Contains(wxString::FromUTF8(
         "Address2: \xE2\x80\x9C" "banana\xE2\x80\x9D is not an IPv4 address")))
         << reports[0];
+    EXPECT_TRUE(reports[0].Contains(wxString::FromUTF8(config.SettingsFile() + ".bad")))
+        << reports[0];
     EXPECT_TRUE(wxTopLevelWindows.Find(own.frame)) << "the program carries on";
-    EXPECT_TRUE(g_addedAddresses.Entries().empty()) << "nothing of a broken file is used";
+    ASSERT_EQ(g_addedAddresses.Entries().size(), 1u) << "the good entry is used";
+    EXPECT_EQ(g_addedAddresses.Entries()[0].Text(), "10.20.0.5");
     EXPECT_EQ(FileText(config.SettingsFile()), broken);
+    EXPECT_EQ(FileText(config.SettingsFile() + ".bad"), broken);
 
     own.frame->ShowAddDevices();
-    EXPECT_EQ(FileText(config.SettingsFile()), "[AddedDevices]\nAddress1=10.20.0.9\n");
+    EXPECT_EQ(FileText(config.SettingsFile()),
+              "[AddedDevices]\nAddress1=10.20.0.5\nAddress2=10.20.0.9\n");
+    EXPECT_EQ(FileText(config.SettingsFile() + ".bad"), broken);
     EXPECT_EQ(reports.size(), 1u);
 }

@@ -34,20 +34,22 @@
 namespace
 {
 // Every model; ports left to the simulator's defaults, a module slot with fewer ports
-// than the module draws, and an empty slot between two filled ones.
+// than the module draws, and an empty slot between two filled ones. In the order a saved
+// rack holds them (by model, then hardware address), so that the rack, which shows them
+// in the order they answered, reports them in the file's order.
 const char* const RACK = R"(
-model=finch  ip=10.77.0.11 devid=0x0B11 name="Desk Finch" dmx1=out:artnet:0x05
 model=robin  ip=10.77.0.12 devid=0x0C12 name="FOH, left & right" dmx1=in:artnet:0x01 dmx2=off dmx3=in:sacn:12
-model=tern   ip=10.77.0.13 devid=0x0D13 dmx1=out:sacn:12
 model=heron  ip=10.77.0.14 devid=0x0E14 dmx5=in:shownet:5
+model=tern   ip=10.77.0.13 devid=0x0D13 dmx1=out:sacn:12
 model=lark   ip=10.77.0.15 devid=0x0F15 dmx10=in:artnet:0x01
 model=egret  ip=10.77.0.16 devid=0x1016
 model=osprey ip=10.77.0.17 devid=0x1117
+model=finch  ip=10.77.0.11 devid=0x0B11 name="Desk Finch" dmx1=out:artnet:0x05
 model=kite   ip=10.77.0.18 devid=0x1218 dmx4=out:shownet:9
 model=plover ip=10.77.0.19 devid=0x1319 sw1=trunk sw2=normal:10 sw5=loop:6 sw6=loop:5 sw8=off
-model=petrel ip=10.77.0.20 devid=0x1420
 model=condor ip=10.77.0.21 devid=0x1521 switchports=10 modules=2/0/8 sw9=normal:1:sfp dmx3.1=out:sacn:300
 model=0x2024 ip=10.77.0.22 devid=0x1622 switchports=18 modules=1 sw3=loop:4 sw4=loop:3
+model=petrel ip=10.77.0.20 devid=0x1420
 )";
 constexpr size_t DEVICES = 12;
 

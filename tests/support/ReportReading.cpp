@@ -3,8 +3,12 @@
 #include <csv.h>
 #include <gtest/gtest.h>
 
-Rows ParseCsv(const std::string& text)
+Rows ParseCsv(const std::string& file)
 {
+    // UTF-8 with its byte order mark, which spreadsheets read the encoding from.
+    const std::string bom = "\xEF\xBB\xBF";
+    EXPECT_EQ(file.substr(0, bom.size()), bom);
+    const std::string text = file.substr(file.rfind(bom, 0) == 0 ? bom.size() : 0);
     Rows rows(1);
     csv_parser parser;
     EXPECT_EQ(csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI), 0);
@@ -22,8 +26,15 @@ Rows ParseCsv(const std::string& text)
 
 HtmlDoc ParseHtml(const std::string& page)
 {
-    return HtmlDoc(htmlReadMemory(page.data(), int(page.size()), nullptr, "utf-8",
-                                  HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
+    htmlParserCtxtPtr context = htmlNewParserCtxt();
+    HtmlDoc doc(htmlCtxtReadMemory(context, page.data(), int(page.size()), nullptr, "utf-8",
+                                   HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
+    // An error the parser recovered from is a page another reader may not recover from.
+    const xmlError* error = xmlCtxtGetLastError(context);
+    EXPECT_TRUE(error == nullptr || error->code == XML_ERR_OK)
+        << "the HTML parser met an error: " << (error && error->message ? error->message : "");
+    htmlFreeParserCtxt(context);
+    return doc;
 }
 
 std::string Text(xmlNode* node)

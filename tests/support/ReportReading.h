@@ -11,7 +11,7 @@
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// Every record's fields, strictly quoted.
+// Every record's fields, strictly quoted, after the UTF-8 byte order mark it expects.
 Rows ParseCsv(const std::string& text);
 
 struct FreeDoc
@@ -20,6 +20,7 @@ struct FreeDoc
 };
 using HtmlDoc = std::unique_ptr<xmlDoc, FreeDoc>;
 
+// The page as libxml2's HTML parser reads it; an error it met is a test failure.
 HtmlDoc ParseHtml(const std::string& page);
 // The node's text content.
 std::string Text(xmlNode* node);

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder under /tmp for a test's files, removed with everything in it.
 
+#include <algorithm>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
@@ -27,6 +28,7 @@ public:
             if (entry->d_name[0] != '.')
                 names.push_back(entry->d_name);
         closedir(dir);
+        std::sort(names.begin(), names.end());  // the folder's own order is the file system's
         return names;
     }
     std::string path;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -142,11 +143,85 @@ TEST_F(ReportCommandLine, RefusesARackFileItCannotReadAndWritesNothing)
             EXPECT_EQ(folder.Names(), std::vector<std::string>({"refused.rack", "stage.rack"}));
         }
     }
+    // A device, port or module the model table does not know is never dropped silently.
+    const std::string device = "device 1 (00:00:00:00:00:00)";
+    const struct
+    {
+        const char* name;
+        const char* device;
+        std::string error;
+    } unknown[] = {
+        {"unknown model", R"({"model": 4660, "deviceId": 1, "hardwareAddress": "00:00:00:00:00:00",
+            "dmxPorts": [], "switchPorts": [], "modules": []})",
+         device + ": \"model\" 4660 is not a model PatchDesk knows"},
+        {"port past the model's", R"({"model": 259, "deviceId": 1, "hardwareAddress": "00:00:00:00:00:00",
+            "dmxPorts": [{"number": 5, "direction": "output", "protocol": "artnet", "universe": 1,
+            "options": 0}], "switchPorts": [], "modules": []})",
+         device + ", DMX port 5: \"number\" 5 is out of range (0-2)"},
+        {"module on a node", R"({"model": 259, "deviceId": 1, "hardwareAddress": "00:00:00:00:00:00",
+            "dmxPorts": [], "switchPorts": [], "modules": [{"slot": 0, "model": 266, "dmxPorts": []}]})",
+         device + ": a LinkRay Robin has no module slots"},
+    };
+    for (const auto& c : unknown)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.path + "/unknown.rack";
+        std::ofstream(path) << R"({"format": "patchdesk-rack", "version": 1, "devices": [)"
+                            << c.device << "]}";
+        const ProgramRun run = RunProgram(folder, {"--report", path, "--format", "csv"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "patchdesk: " + path + ": " + c.error + "\n");
+        std::remove(path.c_str());
+    }
+
     const std::string gone = folder.path + "/gone.rack";
     const ProgramRun missing = RunProgram(folder, {"--report", gone, "--format", "html"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err.rfind("patchdesk: " + gone + ": ", 0), 0u) << missing.err;
+}
+
+// Read errors are messages naming the file, never an abort.
+TEST_F(ReportCommandLine, RefusesWhatIsNotAFileWithAMessage)
+{
+    const struct
+    {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {folder.path, folder.path + ": is a folder, not a file"},
+        {"/dev/zero", "/dev/zero: is not a regular file"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const ProgramRun run = RunProgram(folder, {"--report", c.path, "--format", "csv"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "patchdesk: " + c.error + "\n");
+    }
+}
+
+// The report never replaces the rack it reports, by whichever name the output gives it.
+TEST_F(ReportCommandLine, RefusesToWriteOverItsOwnRackFile)
+{
+    const std::string linked = folder.path + "/linked.rack";
+    const std::string other = folder.path + "/other.rack";
+    ASSERT_EQ(symlink(rack.c_str(), linked.c_str()), 0);
+    ASSERT_EQ(link(rack.c_str(), other.c_str()), 0);
+    const std::string before = ReadFile(rack);
+    for (const std::string& output : {rack, linked, other, folder.path + "/./stage.rack"})
+    {
+        SCOPED_TRACE(output);
+        const ProgramRun run =
+            RunProgram(folder, {"--report", rack, "--format", "html", "--output", output});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "patchdesk: " + output + " is the rack file itself; the report would "
+                                                    "replace it\n");
+        EXPECT_EQ(ReadFile(rack), before);
+    }
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"linked.rack", "other.rack", "stage.rack"}));
 }
 
 TEST_F(ReportCommandLine, SaysWhyTheOutputCannotBeWritten)

@@ -17,7 +17,8 @@
 
 namespace
 {
-// Names that need quoting in CSV and escaping in HTML, and letters outside ASCII.
+// Names that need quoting in CSV and escaping in HTML, letters outside ASCII, and a line
+// break, which both reports write visibly escaped.
 RackFacts AwkwardRack()
 {
     DeviceFacts foh = Device("FOH, \"left\" <main> & co", {In(DmxProtocol::ArtNet, 0x1F),
@@ -50,11 +51,11 @@ TEST(CsvReport, ReadsBackAsOneRowPerPortWithTheDeviceBeforeThePort)
          "Input", "Art-Net", "A 1-F", "", "", "", ""},
         {"1", "LinkRay Test", "FOH, \"left\" <main> & co", "0001-0001", "10.77.0.12", "2", "DMX",
          "not read", "", "", "", "", "", ""},
-        {"2", "LinkRay Heron", "Bühne\nrechts", "0106-0E14", "10.77.0.14", "1", "DMX", "Output",
+        {"2", "LinkRay Heron", "Bühne\\x0Arechts", "0106-0E14", "10.77.0.14", "1", "DMX", "Output",
          "Art-Net", "A 1-F", "", "", "", ""},
-        {"2", "LinkRay Heron", "Bühne\nrechts", "0106-0E14", "10.77.0.14", "2", "DMX",
+        {"2", "LinkRay Heron", "Bühne\\x0Arechts", "0106-0E14", "10.77.0.14", "2", "DMX",
          "Disabled", "sACN", "", "", "", "", ""},
-        {"2", "LinkRay Heron", "Bühne\nrechts", "0106-0E14", "10.77.0.14", "3", "DMX", "Output",
+        {"2", "LinkRay Heron", "Bühne\\x0Arechts", "0106-0E14", "10.77.0.14", "3", "DMX", "Output",
          "sACN", "S 9", "", "", "", ""},
         {"3", "LinkRay Kite", "Core", "0201-0A01", "10.77.0.20", "1", "switch", "", "", "",
          "Normal", "Auto", "12", ""},
@@ -86,15 +87,15 @@ TEST(HtmlReport, ReadsBackAsTheUniverseTableTheConflictsAndATablePerDevice)
     const Rows expectedUniverses = {
         {"Protocol", "Universe", "Inputs", "Outputs", "Status"},
         {"Art-Net", "A 1-F", "FOH, \"left\" <main> & co (LinkRay Test, 10.77.0.12) port 1",
-         "Bühne\nrechts (LinkRay Heron, 10.77.0.14) port 1", ""},
-        {"sACN", "S 9", "", "Bühne\nrechts (LinkRay Heron, 10.77.0.14) port 3", "note"},
+         "Bühne\\x0Arechts (LinkRay Heron, 10.77.0.14) port 1", ""},
+        {"sACN", "S 9", "", "Bühne\\x0Arechts (LinkRay Heron, 10.77.0.14) port 3", "note"},
     };
     EXPECT_EQ(universes, expectedUniverses);
 
     const std::vector<xmlNode*> conflicts = All(doc, "li");
     ASSERT_EQ(conflicts.size(), 1u);
     EXPECT_EQ(Text(conflicts[0]), "Note: S 9: no port in the rack feeds it (a console may): "
-                                  "Bühne\nrechts (LinkRay Heron, 10.77.0.14) port 3");
+                                  "Bühne\\x0Arechts (LinkRay Heron, 10.77.0.14) port 3");
 
     const std::vector<xmlNode*> headings = All(doc, "h3");
     ASSERT_EQ(headings.size(), 3u);
@@ -162,4 +163,48 @@ TEST(ReportFile, SaysWhyAFileCannotBeWrittenAndKeepsWhatWasThere)
     EXPECT_EQ(WriteReport(taken, ReportFormat::Html, rack, map),
               "Could not write " + taken + " (replacing it): Is a directory");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"taken.html"});
+}
+
+// Whatever a device reports as its name, both reports parse back with the libraries that
+// read them, show every character, and no cell starts a spreadsheet formula.
+TEST(Reports, StayValidAndShowEveryCharacterOfAnyName)
+{
+    const struct
+    {
+        const char* what;
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"a formula", "=HYPERLINK(\"x\")", "'=HYPERLINK(\"x\")"},
+        {"a sum", "+1+1", "'+1+1"},
+        {"a difference", "-2+3", "'-2+3"},
+        {"a function", "@SUM(1)", "'@SUM(1)"},
+        {"a leading tab", "\tcmd", "\\x09cmd"},
+        {"a leading return", "\rcmd", "\\x0Dcmd"},
+        {"NUL inside", std::string("FOH\0rest", 8), "FOH\\x00rest"},
+        {"an escape sequence", "\x1b[2JFOH", "\\x1B[2JFOH"},
+        {"DEL", "FOH\x7f", "FOH\\x7F"},
+        {"a C1 control", "FOH\xc2\x9b", "FOH\\u{9B}"},
+        {"U+FFFE", "FOH\xef\xbf\xbe", "FOH\\u{FFFE}"},
+        {"U+FFFF", "FOH\xef\xbf\xbf", "FOH\\u{FFFF}"},
+        {"U+10FFFF", "FOH\xf4\x8f\xbf\xbf", "FOH\\u{10FFFF}"},
+        {"a byte that is not UTF-8", "FOH\xff", "FOH\\xFF"},
+        {"plain accents", "Bühne", "Bühne"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const RackFacts rack = {Device(c.name, {Out(DmxProtocol::ArtNet, 1)}, "10.77.0.12")};
+        const Rows rows = ParseCsv(CsvReport(rack));
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1].at(2), c.shown);
+        const HtmlDoc doc = ParseHtml(HtmlReport(rack, BuildUniverseMap(rack)));
+        ASSERT_TRUE(doc);
+        // The name in the HTML is shown as in the CSV, without the spreadsheet's apostrophe.
+        const std::string html = c.shown[0] == '\'' ? c.shown.substr(1) : c.shown;
+        ASSERT_EQ(All(doc, "h3").size(), 1u);
+        EXPECT_EQ(Text(All(doc, "h3")[0]), "1. " + html + " (LinkRay Test, 10.77.0.12, identity 0001-0001)");
+        ASSERT_EQ(All(doc, "table").size(), 2u) << "the page is cut short";
+        EXPECT_EQ(Cells(All(doc, "table")[0]).at(1).at(3), html + " (LinkRay Test, 10.77.0.12) port 1");
+    }
 }

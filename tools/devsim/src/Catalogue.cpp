@@ -1,24 +1,39 @@
 #include "Catalogue.h"
 
+#include "settings/ModelFacts.h"
+
 #include <cstdlib>
 
 namespace devsim {
 
 namespace {
 
+// The ports come from the program's own model table, so that the simulator plays exactly
+// what PatchDesk draws and reads.
+ModelInfo Info(int32_t code, const char* key, const char* title)
+{
+    const ModelFacts& facts = *FindModelFacts(code);
+    const ModelKind kind = facts.largeName        ? ModelKind::ModularSwitch
+                           : IsSwitchModel(facts) ? ModelKind::EightPortSwitch
+                                                  : ModelKind::Node;
+    const int switchPorts = facts.largeName ? MODULAR_SMALL_PORT_COUNT : facts.switchPorts;
+    return {static_cast<uint16_t>(code), key, title, kind, facts.dmxPorts, facts.firstDmxPort,
+            switchPorts, facts.firstInputOnly};
+}
+
 const ModelInfo kModels[] = {
-    {0x0111, "finch", "Finch", ModelKind::Node, 1, 1, 0, -1},
-    {0x0103, "robin", "Robin", ModelKind::Node, 3, 0, 0, -1},
-    {0x0107, "tern", "Tern", ModelKind::Node, 2, 0, 0, -1},
-    {0x0106, "heron", "Heron", ModelKind::Node, 6, 0, 0, -1},
-    {0x0108, "lark", "Lark", ModelKind::Node, 10, 0, 0, 8},
-    {0x0109, "egret", "Egret", ModelKind::Node, 8, 0, 0, -1},
-    {0x010A, "osprey", "Osprey", ModelKind::Node, 8, 0, 0, -1},
-    {0x0203, "kite", "Kite", ModelKind::Node, 4, 0, 0, -1},
-    {0x0318, "plover", "Plover", ModelKind::EightPortSwitch, 0, 0, 8, -1},
-    {0x300E, "petrel", "Petrel", ModelKind::EightPortSwitch, 0, 0, 8, -1},
-    {0x0319, "condor", "Condor", ModelKind::ModularSwitch, 0, 0, 10, -1},
-    {0x2024, "condor-2024", "Condor", ModelKind::ModularSwitch, 0, 0, 10, -1},
+    Info(0x0111, "finch", "Finch"),
+    Info(0x0103, "robin", "Robin"),
+    Info(0x0107, "tern", "Tern"),
+    Info(0x0106, "heron", "Heron"),
+    Info(0x0108, "lark", "Lark"),
+    Info(0x0109, "egret", "Egret"),
+    Info(0x010A, "osprey", "Osprey"),
+    Info(0x0203, "kite", "Kite"),
+    Info(0x0318, "plover", "Plover"),
+    Info(0x300E, "petrel", "Petrel"),
+    Info(0x0319, "condor", "Condor"),
+    Info(0x2024, "condor-2024", "Condor"),
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The twelve device models: what each one has and which messages it answers.
+// The twelve device models: what each one has and which messages it answers; the ports
+// are the program's own model table's.
 #pragma once
 
 #include <cstdint>

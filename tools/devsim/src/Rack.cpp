@@ -3,11 +3,10 @@
 #include "Ipv4.h"
 #include "SavedRackDevices.h"
 
+#include "settings/FileText.h"
 #include "settings/RackFile.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -356,12 +355,12 @@ std::vector<DmxPortConfig> DefaultModulePorts(size_t slot, size_t count)
 
 bool LoadRackFile(const std::string& path, std::vector<DeviceState>& out, std::string& error)
 {
-    std::ifstream file(path);
-    if (!file) {
-        error = path + ": cannot open";
+    const FileText file = ReadFileText(path);
+    if (!file.text) {
+        error = file.error;
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string& text = *file.text;
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first != std::string::npos && text[first] == '{')
         return LoadSavedRack(path, text, out, error);

@@ -90,11 +90,12 @@ TEST(SavedRack, PlaysTheDevicesItsRackLinesWouldGive)
                       {2, 0x010A, {{49, {Dmx::DIRECTION_INPUT, Dmx::PROTOCOL_SACN, 300, 0}}}}};
     const SavedRack rack{{finch, robin, plover, condor}};
 
+    // A saved rack holds its devices by model, then hardware address.
     const char lines[] =
-        "model=finch ip=10.99.0.11 mask=255.255.0.0 devid=0x0B0B mac=02:4c:52:00:00:0b name=\"Desk Finch\" "
-        "lock=locked display=1min dmx1=in:shownet:5:0x10\n"
         "model=robin ip=10.99.0.12 mask=255.255.0.0 devid=0x0B0C mac=02:4c:52:00:00:0c name=\"FOH Robin\" "
         "dhcp=1 display=5s dmx1=out:artnet:0x12 dmx3=off:none\n"
+        "model=finch ip=10.99.0.11 mask=255.255.0.0 devid=0x0B0B mac=02:4c:52:00:00:0b name=\"Desk Finch\" "
+        "lock=locked display=1min dmx1=in:shownet:5:0x10\n"
         "model=plover ip=10.99.0.19 mask=255.255.0.0 devid=0x0B13 mac=02:4c:52:00:00:13 "
         "sw1=trunk:0:sfp sw2=normal:10:100 sw5=loop:6 sw7=filter:20:10 sw8=off\n"
         "model=condor ip=10.99.0.21 mask=255.255.0.0 devid=0x0B15 mac=02:4c:52:00:00:15 name=\"Main Condor\" "
@@ -119,25 +120,29 @@ TEST(SavedRack, RefusesADeviceItCannotPlayNamingIt)
         void (*change)(SavedDevice&);
         std::string error;
     } cases[] = {
-        {"no address", [](SavedDevice& d) { d.net.reset(); }, "no saved IP address to play it on"},
+        {"no address", [](SavedDevice& d) { d.net.reset(); }, ": no saved IP address to play it on"},
         {"DHCP without an address", [](SavedDevice& d) { d.net = NetSettings{0, 0, true}; },
-         "no saved IP address to play it on"},
-        {"unknown model", [](SavedDevice& d) { d.model = 0x0999; }, "model code 2457 is not one the simulator plays"},
+         ": no saved IP address to play it on"},
+        // What no device of the model has is refused by the reader, by the model table the
+        // program draws from too.
+        {"unknown model", [](SavedDevice& d) { d.model = 0x0999; }, ": \"model\" 2457 is not a model PatchDesk knows"},
         {"DMX port past the model's", [](SavedDevice& d) { d.dmxPorts = {{3, {}}}; },
-         "DMX port number 3 is not on a robin"},
-        {"switch port on a node", [](SavedDevice& d) { d.switchPorts = {{1, {}}}; }, "switch port 1 is not on a robin"},
+         ", DMX port 3: \"number\" 3 is out of range (0-2)"},
+        {"switch port on a node", [](SavedDevice& d) { d.switchPorts = {{1, {}}}; },
+         ": a LinkRay Robin has no switch ports"},
         {"module on a node", [](SavedDevice& d) { d.modules = {{0, 0x010A, {}}}; },
-         "modules belong to the modular switch only"},
+         ": a LinkRay Robin has no module slots"},
         {"display mode past a byte", [](SavedDevice& d) { d.node = ::NodeSettings{"", false, 0x100}; },
-         "display mode 256 is more than a byte"},
+         ": \"displayMode\" 256 is out of range (0-255)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SavedDevice robin = Saved(0x0103, 0x0c, 0x0A63000C);
         c.change(robin);
         std::string error;
-        Load(WriteRackJson({{Saved(0x0111, 0x0b, 0x0A63000B), robin}}), error);
-        EXPECT_EQ(error, ": device 2 (02:4c:52:00:00:0c): " + c.error);
+        // Another Robin, whose hardware address puts it first in the file.
+        Load(WriteRackJson({{robin, Saved(0x0103, 0x0b, 0x0A63000B)}}), error);
+        EXPECT_EQ(error, ": device 2 (02:4c:52:00:00:0c)" + c.error);
     }
 }
 
@@ -146,6 +151,26 @@ TEST(SavedRack, RefusesAFileThatIsNotAWholeSavedRackNamingIt)
     std::string error;
     Load("{\"format\": \"patchdesk-rack\", \"version\": 2, \"devices\": []}", error);
     EXPECT_EQ(error, ": saved by a newer PatchDesk (format version 2; this one reads version 1)");
+}
+
+TEST(SavedRack, RefusesWhatIsNotARegularFileWithoutReadingIt)
+{
+    const std::string folder = testing::TempDir();
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {folder, folder + ": is a folder, not a file"},
+        {"/dev/zero", "/dev/zero: is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<DeviceState> devices;
+        std::string error;
+        EXPECT_FALSE(LoadRackFile(c.path, devices, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(devices.empty());
+    }
 }
 
 }  // namespace
