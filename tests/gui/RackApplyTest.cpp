@@ -309,6 +309,23 @@ void Press(wxButton* button)
     button->ProcessWindowEvent(click);
 }
 
+// Apply, answering its summary's question with Yes; the summary is kept in `summary`.
+void PressApply(rkCompareWindow* window, wxString* summary = nullptr)
+{
+    struct ExpectSummary : wxExpectModalBase<wxMessageDialog>
+    {
+        explicit ExpectSummary(wxString* text) : m_text(text) {}
+        int OnInvoked(wxMessageDialog* dialog) const override
+        {
+            if (m_text)
+                *m_text = dialog->GetMessage();
+            return wxID_YES;
+        }
+        wxString* m_text;
+    };
+    wxTEST_DIALOG(Press(window->m_applyButton), ExpectSummary(summary));
+}
+
 int CountColour(const wxImage& image, const wxRect& within, const wxColour& colour)
 {
     int count = 0;
@@ -354,7 +371,7 @@ TEST_F(RackApply, CompareListsExactlyWhatChangedAndApplyRestoresIt)
     around.Inflate(6);
     EXPECT_GT(CountColour(PaintRackWindow(m_lab.rack), around, CompareOutlineColour()), 20);
 
-    Press(window->m_applyButton);
+    PressApply(window);
     m_lab.SendToDevices();
     for (size_t i = 0; i < m_lab.devices.size(); ++i)
         EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
@@ -386,7 +403,7 @@ TEST_F(RackApply, AReplacementAssignedByHandGetsTheSavedSettings)
     const std::map<int, std::set<Where>> expected = {
         {ROBIN, {{Item::NAME, -1, 0}, {Item::DMX_PORT, -1, 0}}}};
     EXPECT_EQ(DifferencesByLiveDevice(window->Comparison()), expected);
-    Press(window->m_applyButton);
+    PressApply(window);
     m_lab.SendToDevices();
     const devsim::DeviceState& robin = m_lab.devices[ROBIN].State();
     EXPECT_EQ(robin.name, "Old Robin");
@@ -429,7 +446,7 @@ TEST_F(RackApply, ARackSavedToAFileComparesAndRestoresThroughIt)
     ASSERT_TRUE(window && window->IsShown());
     EXPECT_EQ(DifferenceRows(window->m_differences), 10);
 
-    Press(window->m_applyButton);
+    PressApply(window);
     m_lab.SendToDevices();
     for (size_t i = 0; i < m_lab.devices.size(); ++i)
         EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
@@ -441,7 +458,7 @@ TEST_F(RackApply, OnceTheSendsSettledTheAppliedDevicesAreReadAgain)
     ChangeBehindTheProgramsBack(m_lab);
     ASSERT_TRUE(ReadAllAgain(m_lab));
     m_lab.frame->ShowComparison(m_saved, "show.json");
-    Press(m_lab.frame->m_compareWindow->m_applyButton);
+    PressApply(m_lab.frame->m_compareWindow);
     m_lab.SendToDevices();
     // A device that did not keep what it took: the rack must come to show that.
     devsim::DeviceState robin = m_lab.devices[ROBIN].State();
