@@ -26,13 +26,6 @@
 
 namespace
 {
-// The row a list item stands for.
-struct RowRef : wxClientData
-{
-    explicit RowRef(size_t row) : row(row) {}
-    size_t row;
-};
-
 const char TEXT_FILES[] = "Text files (*.txt)|*.txt|All files (*)|*";
 
 wxString HardwareText(const HardwareAddress& mac)
@@ -197,8 +190,7 @@ void rkCompareWindow::ListDifferences()
         for (const SettingDifference& difference : device.differences)
         {
             Row row{d, difference, {m_liveIds[device.live], KeyOf(difference)}, {}};
-            row.item = m_differences->AppendItem(group, wxString::FromUTF8(difference.setting), -1,
-                                                 -1, new RowRef(m_rows.size()));
+            row.item = m_differences->AppendItem(group, wxString::FromUTF8(difference.setting));
             m_differences->SetItemText(row.item, COLUMN_ON_DEVICE,
                                        wxString::FromUTF8(difference.onDevice));
             m_differences->SetItemText(row.item, COLUMN_IN_FILE,
@@ -253,16 +245,22 @@ void rkCompareWindow::ListUnmatched()
 
 void rkCompareWindow::OutlineDifferences()
 {
+    std::map<DeviceIdentity, rkBaseNode*> byIdentity;
+    for (rkBaseNode* node : m_rack->Nodes())
+        if (!node->m_host)
+            byIdentity.emplace(IdentityOf(LiveIdentity(*node)), node);
     std::vector<const rkCanvasControl*> items;
     for (const Row& row : m_rows)
     {
-        rkBaseNode* node = LiveNode(m_comparison.devices[row.device].live);
-        const rkCanvasControl* item = node ? ItemOf(*node, row.difference) : nullptr;
+        const auto node = byIdentity.find(row.key.first);
+        const rkCanvasControl* item =
+            node == byIdentity.end() ? nullptr : ItemOf(*node->second, row.difference);
         if (item && std::find(items.begin(), items.end(), item) == items.end())
             items.push_back(item);
     }
-    m_outlined = items.size();
-    m_rack->SetComparedItems(items);
+    // Set only when they changed: setting them repaints the rack.
+    if (items != m_rack->ComparedItems())
+        m_rack->SetComparedItems(items);
 }
 
 rkCanvasControl* rkCompareWindow::ItemOf(rkBaseNode& node,
@@ -343,18 +341,15 @@ bool rkCompareWindow::AssignChosen()
 
 void rkCompareWindow::OnItemChecked(wxTreeListEvent& event)
 {
-    m_userTicked = true;
     const wxTreeListItem item = event.GetItem();
-    const bool ticked = m_differences->GetCheckedState(item) == wxCHK_CHECKED;
-    const auto* ref = dynamic_cast<const RowRef*>(m_differences->GetItemData(item));
-    if (ref)
-    {
-        SetTick(ref->row, ticked);
-        TickLoopPartners(m_rows[ref->row], ticked);
-        return;
-    }
+    SetTicked(item, m_differences->GetCheckedState(item) == wxCHK_CHECKED);
+}
+
+void rkCompareWindow::SetTicked(wxTreeListItem item, bool ticked)
+{
+    m_userTicked = true;
     for (size_t r = 0; r < m_rows.size(); ++r)
-        if (m_differences->GetItemParent(m_rows[r].item) == item)
+        if (m_rows[r].item == item || m_differences->GetItemParent(m_rows[r].item) == item)
         {
             SetTick(r, ticked);
             TickLoopPartners(m_rows[r], ticked);
@@ -461,6 +456,9 @@ void rkCompareWindow::ApplyTicked()
         ApplyDevice(d, items, notWritten, waiting);
     ShowResults();
     wxString message = "Applied " + summary + ".";
+    if (!notWritten.empty() || !waiting.empty())
+        message = "Of " + summary + ", " + Plural(notWritten.size() + waiting.size(), "row", "rows") +
+                  " left alone.";
     if (!notWritten.empty())
         message += " Not written (lost, out of reach, still being read or not there): " +
                    RowsText(notWritten) + ".";
@@ -515,8 +513,8 @@ void rkCompareWindow::OnRackTick(wxCommandEvent& event)
     // A device the rack let go of takes its rows and outlines with it.
     if (m_rack->Removals() != m_removalsSeen)
         Rebuild();
-    else if (m_rack->ComparedItems().size() != m_outlined)
-        OutlineDifferences();  // ports rebuilt under their outlines
+    else
+        OutlineDifferences();  // parts come and go: a module pulled, ports made anew
     if (m_followUp.Following() && m_followUp.Tick(m_rack->Nodes(), rkRackPanel::HEARTBEAT_MS))
         ShowResults();
 }

@@ -55,6 +55,9 @@ public:
     // still hold as the list shows; if one changed meanwhile, writes nothing and compares
     // again. The rows then follow the devices to their results.
     void ApplyTicked();
+    // A click on a row's tick box: a device row ticks all its rows, a switch port's row
+    // the other half of its loop pair too.
+    void SetTicked(wxTreeListItem item, bool ticked);
     // Asks for a file and writes the list with its results there as text.
     void SaveResult();
     // The list as text: one line per device and per row.
@@ -126,5 +129,4 @@ private:
     bool m_userTicked = false;
     ApplyFollowUp m_followUp;
     uint64_t m_removalsSeen = 0;
-    size_t m_outlined = 0;
 };

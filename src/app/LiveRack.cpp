@@ -43,9 +43,9 @@ std::vector<SavedModule> ModulesOf(const rkBaseNode& node)
             modules.push_back({slot, MODULE_MODEL, ReportedDmxPorts(*module)});
     return modules;
 }
+}  // namespace
 
-// Model, device ID and hardware address, nothing else.
-SavedDevice IdentifiedDevice(const rkBaseNode& node)
+SavedDevice LiveIdentity(const rkBaseNode& node)
 {
     SavedDevice device;
     device.model = node.m_net.model;
@@ -53,11 +53,10 @@ SavedDevice IdentifiedDevice(const rkBaseNode& node)
     std::copy_n(node.m_net.mac, device.mac.size(), device.mac.begin());
     return device;
 }
-}  // namespace
 
 SavedDevice LiveDevice(const rkBaseNode& node)
 {
-    SavedDevice device = IdentifiedDevice(node);
+    SavedDevice device = LiveIdentity(node);
     // The name comes with the poll reply, lock and display only with the status.
     if (node.m_statusRead)
         device.node = node.m_settings;
@@ -80,7 +79,7 @@ SavedRack LiveRack(const std::vector<rkBaseNode*>& nodes)
 rkBaseNode* FindNode(const std::vector<rkBaseNode*>& nodes, const DeviceIdentity& identity)
 {
     for (rkBaseNode* node : nodes)
-        if (!node->m_host && IdentityOf(IdentifiedDevice(*node)) == identity)
+        if (!node->m_host && IdentityOf(LiveIdentity(*node)) == identity)
             return node;
     return nullptr;
 }

@@ -11,6 +11,8 @@
 class rkBaseNode;
 
 SavedRack LiveRack(const std::vector<rkBaseNode*>& nodes);
+// Model, device ID and hardware address of a device, nothing else.
+SavedDevice LiveIdentity(const rkBaseNode& node);
 // The saved form of one stand-alone device.
 SavedDevice LiveDevice(const rkBaseNode& node);
 // Its read-back has not finished: some of what it holds may still be defaults.
