@@ -63,6 +63,8 @@ public:
     // The list as text: one line per device and per row.
     wxString ResultText() const;
     const RackComparison& Comparison() const { return m_comparison; }
+    // What the last Apply wrote and how each device took it.
+    const ApplyFollowUp& FollowUp() const { return m_followUp; }
 
     wxTreeListCtrl* m_differences = nullptr;
     wxListBox* m_notOnNetwork = nullptr;  // saved devices, by m_missing

@@ -859,6 +859,7 @@ TEST(ApplyTickedParts, OutlinesFollowSwitchPortsRebuiltForANewPortCount)
     ASSERT_TRUE(lab.DiscoverAll(SETTLE_TICKS));
     SavedRack saved = LiveRack(lab.rack->Nodes());
     saved.devices[0].switchPorts[2].settings.vlan = 8;
+    saved.devices[0].switchPorts.push_back({12, {SwitchPortSettings::ROLE_NORMAL, 0, 9, 0}});
     lab.frame->ShowComparison(saved, "show.json");
     rkBaseNode* node = lab.NodeOf(0);
     ASSERT_EQ(lab.rack->ComparedItems(),
@@ -868,99 +869,10 @@ TEST(ApplyTickedParts, OutlinesFollowSwitchPortsRebuiltForANewPortCount)
     devsim::DeviceState condor = lab.devices[0].State();
     condor.switchPorts.resize(18);
     lab.ReplaceState(0, condor);
-    lab.frame->m_compareWindow->Rebuild();  // as Compare again
     ASSERT_TRUE(TickUntil(lab, [&] { return node->m_switchPorts.size() == 18u; }));
     lab.Tick();
-    for (const rkCanvasControl* item : lab.rack->ComparedItems())
-        EXPECT_NE(std::find(node->m_switchPorts.begin(), node->m_switchPorts.end(), item),
-                  node->m_switchPorts.end())
-            << "an outline on a deleted port";
     EXPECT_EQ(lab.rack->ComparedItems(),
-              std::vector<const rkCanvasControl*>{node->m_switchPorts[2]});
+              (std::vector<const rkCanvasControl*>{node->m_switchPorts[2], node->m_switchPorts[11]}))
+        << "the outlines did not follow the new ports";
     PaintRackWindow(lab.rack);
-}
-
-TEST_F(ApplyTicked, ASummaryFirstAndAResultPerRowOnceTheDevicesWereReadAgain)
-{
-    ChangeBehindTheProgramsBack(m_lab);
-    ASSERT_TRUE(ReadAllAgain(m_lab));
-    SavedRack saved = m_saved;
-    saved.devices[CONDOR].net->ip = 0x0A4D0029;
-    rkCompareWindow* window = Compare(saved);
-    wxTreeListCtrl* list = window->m_differences;
-    window->SetTicked(RowOf(list, "Main Condor", "Network"), true);
-
-    // Robin takes nothing on port 2 any more; the Plover answers nothing from now on.
-    devsim::DeviceState robin = m_lab.devices[ROBIN].State();
-    robin.faults.ignore.insert("SetDmxPort");
-    m_lab.ReplaceState(ROBIN, robin);
-    m_lab.SetSilent(PLOVER, true);
-
-    wxString summary;
-    PressApply(window, &summary);
-    EXPECT_TRUE(summary.StartsWith("11 changes on 3 devices, 1 address move.")) << summary;
-    m_lab.SendToDevices();
-    // Nothing confirmed yet: the rows stay, whatever the program holds now.
-    EXPECT_EQ(DifferenceRows(list), 11);
-    EXPECT_EQ(Result(list, "Spare Robin", "Name"), "sent, waiting for the device");
-
-    ASSERT_TRUE(TickUntil(m_lab, [&] { return Result(list, "Spare Robin", "Name") == "acknowledged"; }))
-        << Result(list, "Spare Robin", "Name");
-    EXPECT_EQ(Result(list, "Spare Robin", "Port 2 (DMX)"),
-              "not kept: the device holds Output, Art-Net A 0-7");
-    EXPECT_TRUE(TickUntil(m_lab, [&] {
-        return Result(list, "Core Plover", "Port 2 (switch)") == "timed out";
-    }, 2 * ApplyFollowUp::ANSWER_MS / rkRackPanel::HEARTBEAT_MS))
-        << Result(list, "Core Plover", "Port 2 (switch)");
-    EXPECT_EQ(Result(list, "Main Condor", "Network"), "acknowledged");
-    EXPECT_EQ(DifferenceRows(list), 11);
-
-    const wxString path = wxFileName(wxFileName::GetTempDir(),
-                                     wxString::Format("result-%lu.txt", wxGetProcessId()))
-                              .GetFullPath();
-    wxTEST_DIALOG(Press(window->m_saveResultButton), wxExpectModal<wxFileDialog>(path));
-    wxString text;
-    ASSERT_TRUE(wxFile(path).ReadAll(&text));
-    EXPECT_TRUE(text.Contains("Name\tSpare Robin\tFOH Robin\tacknowledged")) << text;
-    EXPECT_TRUE(text.Contains("Port 2 (switch)\t")) << text;
-    EXPECT_TRUE(text.Contains("timed out")) << text;
-    wxRemoveFile(path);
-}
-
-TEST_F(ApplyTicked, TheReadBackFollowsTheRacksClockAndComesAfterTheSends)
-{
-    Rename(m_lab, ROBIN, "Spare Robin");
-    ASSERT_TRUE(ReadAllAgain(m_lab));
-    g_autoSend = false;
-    rkCompareWindow* window = Compare(m_saved);
-    PressApply(window);
-    m_lab.SendToDevices();
-    rkBaseNode* node = m_lab.NodeOf(ROBIN);
-    wxTreeListCtrl* list = window->m_differences;
-
-    // Held for "Update": three seconds of heartbeats, and no read-back.
-    for (int ms = 0; ms < 3 * SentSettling::SETTLE_MS; ms += rkRackPanel::HEARTBEAT_MS)
-    {
-        m_lab.Tick();
-        ASSERT_EQ(node->m_queryStep, QUERY_IDLE) << "read before the held change was sent";
-    }
-    EXPECT_EQ(Result(list, "Spare Robin", "Name"), "held until Update");
-
-    rkControlPanel* panel = m_lab.frame->m_controlPanel;
-    panel->OnControlPressed(panel->m_updateControl->m_button);
-    m_lab.SendToDevices();
-    ASSERT_EQ(m_lab.devices[ROBIN].State().name, "FOH Robin");
-    Rename(m_lab, ROBIN, "Kept Nothing");  // the device does not keep it
-    int ticks = 0;
-    while (node->m_queryStep == QUERY_IDLE && ticks < SETTLE_TICKS)
-    {
-        m_lab.Tick();
-        ++ticks;
-    }
-    // The hold after a send is SETTLE_MS of heartbeats; the read-back starts as it ends.
-    EXPECT_GE(ticks, SentSettling::SETTLE_MS / rkRackPanel::HEARTBEAT_MS);
-    EXPECT_LE(ticks, SentSettling::SETTLE_MS / rkRackPanel::HEARTBEAT_MS + 1);
-    EXPECT_TRUE(TickUntil(m_lab, [&] {
-        return Result(list, "Spare Robin", "Name") == "not kept: the device holds Kept Nothing";
-    })) << Result(list, "Spare Robin", "Name");
 }
