@@ -84,7 +84,7 @@ rkCompareWindow::rkCompareWindow(wxWindow* parent, rkRackPanel* rack)
     m_notOnNetwork = new wxListBox(this, wxID_ANY);
     m_notInFile = new wxListBox(this, wxID_ANY);
     m_assignButton = new wxButton(this, wxID_ANY, "Assign");
-    m_saveResultButton = new wxButton(this, wxID_SAVEAS, "Save result…");
+    m_saveResultButton = new wxButton(this, wxID_ANY, wxString::FromUTF8("Save result\u2026"));
     m_compareAgainButton = new wxButton(this, wxID_REFRESH, "Compare again");
     m_applyButton = new wxButton(this, wxID_APPLY, "Apply");
     m_message = new wxStaticText(this, wxID_ANY, wxEmptyString);

@@ -11,6 +11,7 @@
 #include "support/EventLoop.h"
 #include "support/LabFrame.h"
 #include "support/LabRack.h"
+#include "support/OffScreen.h"
 
 #include "settings/RackFile.h"
 
@@ -227,6 +228,14 @@ TEST(RackApplyLab, EveryModelSavedChangedComparedAndAppliedBack)
             << list->GetItemText(list->GetItemParent(row)) << " " << list->GetItemText(row);
     ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(rack, ALL_MODEL_COUNT); }, READ_BACK_MS));
     EXPECT_EQ(SortedDevices(LiveRack(rack->Nodes())), SortedDevices(*saved.rack));
+
+    // The picture for the README: the rack with the applied items outlined, the window
+    // with its summary and results, below it where the screen shows both whole.
+    rack->Scroll(0, 0);
+    const int below = lab.frame->GetScreenRect().GetBottom() + 1;
+    window->SetSize(0, below, 1180, wxGetDisplaySize().GetHeight() - below);
+    RunLoopFor(300);
+    SaveBesideTests(SideBySide(Grab(lab.frame), Grab(window)), "compare-window.png");
     window->Rebuild();
     EXPECT_TRUE(Rows(list).empty());
     EXPECT_EQ(devices.Received("SetIpConfig").size(), 0u);

@@ -74,29 +74,6 @@ std::string Join(const std::vector<std::string>& lines)
     return text;
 }
 
-// What the screen shows of a top-level window, decorations left out.
-wxImage Grab(wxWindow* window)
-{
-    const wxRect area = window->GetScreenRect();
-    wxBitmap bitmap(area.GetSize(), 24);
-    {
-        wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-    }
-    return bitmap.ConvertToImage();
-}
-
-// The two windows side by side as the user sees them, for the README.
-wxImage SideBySide(const wxImage& left, const wxImage& right)
-{
-    wxImage both(left.GetWidth() + right.GetWidth(), std::max(left.GetHeight(), right.GetHeight()));
-    both.SetRGB(wxRect(both.GetSize()), 40, 40, 40);
-    both.Paste(left, 0, 0);
-    both.Paste(right, left.GetWidth(), 0);
-    return both;
-}
-
 // Pixels of the outline colour in the bands just above and below the port, clear of
 // the outlines of its neighbours to either side.
 int OutlinePixels(rkRackPanel* rack, rkDMXPort* port)
