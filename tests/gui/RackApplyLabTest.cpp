@@ -50,16 +50,30 @@ template <typename Rack> auto& ByModel(Rack& rack, int model)
 constexpr int ROBIN = 0x0103;
 constexpr int PLOVER = 0x0318;
 constexpr int CONDOR = 0x0319;
+
+// The window beside the simulator playing a rack, which it reads back whole.
+struct ReadLab
+{
+    explicit ReadLab(const char* rackText) : devices(lab.m_peer, rackText) {}
+    bool ReadBack(size_t count)
+    {
+        rack = lab.frame->GetRackPanel();
+        return lab.ok() && devices.ok() &&
+               RunLoopUntil([&] { return LabAllReadBack(rack, count); }, READ_BACK_MS);
+    }
+
+    LabFrame lab;
+    DeviceSimulator devices;
+    rkRackPanel* rack = nullptr;
+};
 }  // namespace
 
 TEST(RackApplyLab, TheSimulatorTakesExactlyTheDifferencesAndReadsBackAsWanted)
 {
-    LabFrame lab;
-    ASSERT_TRUE(lab.ok());
-    DeviceSimulator devices(lab.m_peer, RACK);
-    ASSERT_TRUE(devices.ok());
-    rkRackPanel* rack = lab.frame->GetRackPanel();
-    ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(rack, DEVICES); }, READ_BACK_MS));
+    ReadLab lab(RACK);
+    ASSERT_TRUE(lab.ReadBack(DEVICES));
+    rkRackPanel* rack = lab.rack;
+    DeviceSimulator& devices = lab.devices;
 
     SavedRack wanted = LiveRack(rack->Nodes());
     ASSERT_EQ(wanted.devices.size(), DEVICES);
@@ -184,38 +198,35 @@ bool HasRow(wxTreeListCtrl* list, const wxString& device, const wxString& settin
 
 TEST(RackApplyLab, EveryModelSavedChangedComparedAndAppliedBack)
 {
-    LabFrame lab;
-    ASSERT_TRUE(lab.ok());
-    DeviceSimulator devices(lab.m_peer, ALL_MODELS);
-    ASSERT_TRUE(devices.ok());
-    rkRackPanel* rack = lab.frame->GetRackPanel();
-    ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(rack, ALL_MODEL_COUNT); }, READ_BACK_MS));
+    ReadLab lab(ALL_MODELS);
+    ASSERT_TRUE(lab.ReadBack(ALL_MODEL_COUNT));
 
     // Saved through the file's own form.
-    const RackFileResult saved = ReadRackJson(WriteRackJson(LiveRack(rack->Nodes())));
+    const RackFileResult saved = ReadRackJson(WriteRackJson(LiveRack(lab.rack->Nodes())));
     ASSERT_TRUE(saved.rack) << saved.error;
     ASSERT_EQ(saved.rack->devices.size(), ALL_MODEL_COUNT);
 
     for (const SavedDevice& device : saved.rack->devices)
-        EXPECT_TRUE(ApplySavedDevice(*NodeOf(rack, device.mac), Changed(device)));
+        EXPECT_TRUE(ApplySavedDevice(*NodeOf(lab.rack, device.mac), Changed(device)));
     // A switch's name goes with its ports.
     ASSERT_TRUE(RunLoopUntil(
         [&] {
-            return devices.Received("SetNodeSettings").size() >= ALL_MODEL_COUNT - 4 &&
-                   devices.Received("SetSwitchSettings").size() >= 4;
+            return lab.devices.Received("SetNodeSettings").size() >= ALL_MODEL_COUNT - 4 &&
+                   lab.devices.Received("SetSwitchSettings").size() >= 4;
         },
         5000));
-    for (rkBaseNode* node : rack->Nodes())
+    for (rkBaseNode* node : lab.rack->Nodes())
         node->ReadAgain();
     ASSERT_TRUE(RunLoopUntil(
         [&] {
-            return LabAllReadBack(rack, ALL_MODEL_COUNT) &&
-                   SortedDevices(LiveRack(rack->Nodes())) != SortedDevices(*saved.rack);
+            return LabAllReadBack(lab.rack, ALL_MODEL_COUNT) &&
+                   SortedDevices(LiveRack(lab.rack->Nodes())) != SortedDevices(*saved.rack);
         },
         READ_BACK_MS));
 
-    lab.frame->ShowComparison(*saved.rack, "show.json");
-    rkCompareWindow* window = lab.frame->m_compareWindow;
+    rkMainFrame* frame = lab.lab.frame;
+    frame->ShowComparison(*saved.rack, "show.json");
+    rkCompareWindow* window = frame->m_compareWindow;
     wxTreeListCtrl* list = window->m_differences;
     EXPECT_TRUE(HasRow(list, "Finch", "Port 1 (DMX)", "Output, Art-Net A 0-6"));
     EXPECT_TRUE(HasRow(list, "Lark", "Port 9 (DMX)", "Input, Art-Net A 2-1"));
@@ -226,17 +237,17 @@ TEST(RackApplyLab, EveryModelSavedChangedComparedAndAppliedBack)
     for (wxTreeListItem row : Rows(list))
         EXPECT_EQ(list->GetItemText(row, rkCompareWindow::COLUMN_RESULT), "acknowledged")
             << list->GetItemText(list->GetItemParent(row)) << " " << list->GetItemText(row);
-    ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(rack, ALL_MODEL_COUNT); }, READ_BACK_MS));
-    EXPECT_EQ(SortedDevices(LiveRack(rack->Nodes())), SortedDevices(*saved.rack));
+    ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(lab.rack, ALL_MODEL_COUNT); }, READ_BACK_MS));
+    EXPECT_EQ(SortedDevices(LiveRack(lab.rack->Nodes())), SortedDevices(*saved.rack));
 
     // The picture for the README: the rack with the applied items outlined, the window
     // with its summary and results, below it where the screen shows both whole.
-    rack->Scroll(0, 0);
-    const int below = lab.frame->GetScreenRect().GetBottom() + 1;
+    lab.rack->Scroll(0, 0);
+    const int below = frame->GetScreenRect().GetBottom() + 1;
     window->SetSize(0, below, 1180, wxGetDisplaySize().GetHeight() - below);
     RunLoopFor(300);
-    SaveBesideTests(SideBySide(Grab(lab.frame), Grab(window)), "compare-window.png");
+    SaveBesideTests(SideBySide(Grab(frame), Grab(window)), "compare-window.png");
     window->Rebuild();
     EXPECT_TRUE(Rows(list).empty());
-    EXPECT_EQ(devices.Received("SetIpConfig").size(), 0u);
+    EXPECT_EQ(lab.devices.Received("SetIpConfig").size(), 0u);
 }
