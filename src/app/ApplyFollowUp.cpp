@@ -48,9 +48,8 @@ void ApplyFollowUp::AddressFirst(const DeviceIdentity& device, const SavedDevice
 bool ApplyFollowUp::Tick(const std::vector<rkBaseNode*>& rack, int elapsedMs)
 {
     const std::map<RowKey, std::string> before = m_results;
-    m_devices.erase(std::remove_if(m_devices.begin(), m_devices.end(),
-                                   [&](Device& device) { return Advance(device, rack, elapsedMs); }),
-                    m_devices.end());
+    const auto done = [&](Device& device) { return Advance(device, rack, elapsedMs); };
+    m_devices.erase(std::remove_if(m_devices.begin(), m_devices.end(), done), m_devices.end());
     return before != m_results;
 }
 

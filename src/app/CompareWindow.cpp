@@ -230,8 +230,9 @@ void rkCompareWindow::ListUnmatched()
         if (device.live < 0 || (device.saved >= 0 && m_liveLost[device.live]))
         {
             m_missing.push_back(device.saved);
-            missing.Add(DescribeSaved(device.saved) +
-                        (device.live < 0 ? wxString() : ", its device " + m_liveStates[device.live]));
+            const wxString lost =
+                device.live < 0 ? wxString() : ", its device " + m_liveStates[device.live];
+            missing.Add(DescribeSaved(device.saved) + lost);
         }
         else if (device.saved < 0)
         {
@@ -308,8 +309,8 @@ wxString rkCompareWindow::RowName(int live, const SettingDifference& item) const
 wxString rkCompareWindow::DescribeSaved(int index) const
 {
     const SavedDevice& device = m_saved.devices[index];
-    const wxString address =
-        device.net ? FormatIPv4(device.net->ip) + " in the file" : wxString("no address in the file");
+    const wxString address = device.net ? FormatIPv4(device.net->ip) + " in the file"
+                                        : wxString("no address in the file");
     // The file holds the model's code; a device of that model in the rack tells its name.
     for (size_t i = 0; i < m_live.devices.size(); ++i)
         if (m_live.devices[i].model == device.model)
@@ -418,8 +419,9 @@ wxString rkCompareWindow::Summary(const Chosen& chosen) const
                              }) &&
                  MovesAddress(m_live.devices[device.live], m_saved.devices[device.saved]);
     }
-    return Plural(changes, "change", "changes") + " on " + Plural(chosen.size(), "device", "devices") +
-           ", " + Plural(moves, "address move", "address moves");
+    return Plural(changes, "change", "changes") + " on " +
+           Plural(chosen.size(), "device", "devices") + ", " +
+           Plural(moves, "address move", "address moves");
 }
 
 bool rkCompareWindow::Confirmed(const wxString& summary)
@@ -457,8 +459,8 @@ void rkCompareWindow::ApplyTicked()
     ShowResults();
     wxString message = "Applied " + summary + ".";
     if (!notWritten.empty() || !waiting.empty())
-        message = "Of " + summary + ", " + Plural(notWritten.size() + waiting.size(), "row", "rows") +
-                  " left alone.";
+        message = "Of " + summary + ", " +
+                  Plural(notWritten.size() + waiting.size(), "row", "rows") + " left alone.";
     if (!notWritten.empty())
         message += " Not written (lost, out of reach, still being read or not there): " +
                    RowsText(notWritten) + ".";
@@ -476,23 +478,23 @@ void rkCompareWindow::ApplyDevice(size_t d, const std::vector<SettingDifference>
     const SavedDevice& saved = m_saved.devices[device.saved];
     const DeviceIdentity& identity = m_liveIds[device.live];
     rkBaseNode* node = LiveNode(device.live);
-    const auto address = std::find_if(items.begin(), items.end(), [](const SettingDifference& item) {
+    const auto isAddress = [](const SettingDifference& item) {
         return item.item == SettingDifference::NETWORK;
-    });
+    };
+    const auto address = std::find_if(items.begin(), items.end(), isAddress);
     // A replacement out of reach hears only a broadcast: its address first, the rest there.
     if (node && !TakesSettings(*node) && address != items.end() && !node->IsReachable() &&
         ApplyAddressOnly(*node, saved) == ItemApply::WRITTEN)
     {
         std::vector<SettingDifference> rest;
         std::copy_if(items.begin(), items.end(), std::back_inserter(rest),
-                     [](const SettingDifference& item) {
-                         return item.item != SettingDifference::NETWORK;
-                     });
+                     [&](const SettingDifference& item) { return !isAddress(item); });
         m_followUp.AddressFirst(identity, saved, *address, rest);
         return;
     }
     const std::vector<ItemApply> outcomes =
-        node ? ApplyItems(*node, saved, items) : std::vector<ItemApply>(items.size(), ItemApply::ABSENT);
+        node ? ApplyItems(*node, saved, items)
+             : std::vector<ItemApply>(items.size(), ItemApply::ABSENT);
     std::vector<SettingDifference> written;
     for (size_t i = 0; i < items.size(); ++i)
     {
@@ -508,6 +510,9 @@ void rkCompareWindow::ApplyDevice(size_t d, const std::vector<SettingDifference>
 void rkCompareWindow::OnRackTick(wxCommandEvent& event)
 {
     event.Skip();
+    // What Apply wrote is followed to its end, whether the window is shown or not.
+    const bool resultsChanged =
+        m_followUp.Following() && m_followUp.Tick(m_rack->Nodes(), rkRackPanel::HEARTBEAT_MS);
     if (!IsShown())
         return;
     // A device the rack let go of takes its rows and outlines with it.
@@ -515,7 +520,7 @@ void rkCompareWindow::OnRackTick(wxCommandEvent& event)
         Rebuild();
     else
         OutlineDifferences();  // parts come and go: a module pulled, ports made anew
-    if (m_followUp.Following() && m_followUp.Tick(m_rack->Nodes(), rkRackPanel::HEARTBEAT_MS))
+    if (resultsChanged)
         ShowResults();
 }
 
@@ -530,10 +535,11 @@ wxString rkCompareWindow::ResultText() const
             group = m_differences->GetItemParent(row.item);
             text += "\n" + m_differences->GetItemText(group) + "\n";
         }
-        text += "  [" + wxString(m_differences->GetCheckedState(row.item) == wxCHK_CHECKED ? "x" : " ") +
-                "] ";
+        const bool ticked = m_differences->GetCheckedState(row.item) == wxCHK_CHECKED;
+        text += ticked ? "  [x] " : "  [ ] ";
         for (int column = COLUMN_SETTING; column <= COLUMN_RESULT; ++column)
-            text += (column == COLUMN_SETTING ? "" : "\t") + m_differences->GetItemText(row.item, column);
+            text += (column == COLUMN_SETTING ? "" : "\t") +
+                    m_differences->GetItemText(row.item, column);
         text += "\n";
     }
     return text;

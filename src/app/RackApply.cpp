@@ -104,7 +104,8 @@ void ApplySwitchPorts(rkBaseNode& node, const SavedDevice& wanted,
     {
         if (items[i].item != Item::SWITCH_PORT)
             continue;
-        out[i] = open ? ItemApply::WAITS_FOR_DIALOG : WriteSwitchPort(node, wanted, items[i].number);
+        out[i] = open ? ItemApply::WAITS_FOR_DIALOG
+                      : WriteSwitchPort(node, wanted, items[i].number);
         if (out[i] == ItemApply::WRITTEN)
             lastChanged = SwitchPortOf(node, items[i].number);
     }

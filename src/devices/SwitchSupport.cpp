@@ -25,8 +25,8 @@ void DeleteSwitchPorts(rkBaseNode& node)
 {
     // An outline drawn over a deleted port would read freed memory.
     if (g_mainFrame)
-        g_mainFrame->GetRackPanel()->ForgetComparedItems(
-            std::vector<const rkCanvasControl*>(node.m_switchPorts.begin(), node.m_switchPorts.end()));
+        g_mainFrame->GetRackPanel()->ForgetComparedItems(std::vector<const rkCanvasControl*>(
+            node.m_switchPorts.begin(), node.m_switchPorts.end()));
     for (rkSwitchPort* port : node.m_switchPorts)
     {
         node.m_children->DeleteObject(port);

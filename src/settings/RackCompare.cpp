@@ -121,7 +121,8 @@ const SavedDmxPort* ModulePortOf(const SavedDevice& device, int32_t slot, int32_
 template <typename Port>
 bool SamePort(const Port* a, const Port* b)
 {
-    return SameOrBothAbsent(a, b, [](const Port& x, const Port& y) { return x.settings == y.settings; });
+    return SameOrBothAbsent(a, b,
+                            [](const Port& x, const Port& y) { return x.settings == y.settings; });
 }
 
 void AddPartnerOf(std::vector<int32_t>& partners, const SavedDevice& device, int32_t number)
@@ -161,7 +162,6 @@ std::vector<Difference> DeviceDifferences(const SavedDevice& live, const SavedDe
 
 namespace
 {
-
 // live index -> saved index, -1 for none; hand assignments first, then hardware addresses.
 std::vector<int> Match(const SavedRack& live, const SavedRack& saved,
                        const std::vector<std::pair<int, int>>& assigned)
