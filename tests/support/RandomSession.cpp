@@ -441,7 +441,7 @@ std::string RandomSession::Perform(const Step& step)
     case StepKind::DeviceAwayAndBackUnderDialog:
         return AwayAndBack(step.pick % m_lab.devices.size(), nullptr);
     case StepKind::SaveRack:
-        return SaveRack();
+        return SaveRack(step);
     case StepKind::OpenCompare:
         return OpenCompare();
     case StepKind::TickCompareRow:
@@ -1134,10 +1134,17 @@ protected:
 };
 }  // namespace
 
-std::string RandomSession::SaveRack()
+std::string RandomSession::SaveRack(const Step& step)
 {
     m_savedRack = LiveRack(m_lab.rack->Nodes());
-    return "saved " + std::to_string(m_savedRack->devices.size()) + " devices";
+    if (step.detail % 2 == 0 || m_savedRack->devices.empty())
+        return "saved " + std::to_string(m_savedRack->devices.size()) + " devices";
+    // Saved from a unit since replaced: the file's entry matches no device by itself.
+    SavedDevice& replaced = m_savedRack->devices[step.pick % m_savedRack->devices.size()];
+    replaced.mac[5] ^= 0x5A;
+    replaced.deviceId ^= 0x5A;
+    return "saved " + std::to_string(m_savedRack->devices.size()) +
+           " devices, one as a unit since replaced";
 }
 
 std::string RandomSession::OpenCompare()

@@ -160,7 +160,8 @@ private:
     // the partner.
     void NoteLoopChoice(const rkSwitchPort& port);
     // Compare and Apply, as the user works the compare window.
-    std::string SaveRack();
+    // Now and then with one device saved as the unit it replaced, for a hand assignment.
+    std::string SaveRack(const Step& step);
     std::string OpenCompare();
     std::string TickCompareRow(const Step& step);
     std::string AssignByHand(const Step& step);
