@@ -1236,8 +1236,17 @@ void RandomSession::NoteAppliedChoices()
         const int device = m_lab.DeviceOf(node);
         if (!WrittenNow(result) || device < 0)
             continue;
-        for (const auto& [field, value] : AppliedFields(*node, key.second))
-            m_choices[device][field] = value;
+        const SettingFields applied = AppliedFields(*node, key.second);
+        SettingFields& choices = m_choices[device];
+        // A port or an address written whole overrules what the user held for it; the
+        // node's settings go together, so a held lock goes with an applied name.
+        const int item = std::get<0>(key.second);
+        const bool whole = item != SettingDifference::NAME && item != SettingDifference::LOCK &&
+                           item != SettingDifference::DISPLAY;
+        for (auto it = choices.begin(); whole && it != choices.end();)
+            it = SameItem(it->first, applied) ? choices.erase(it) : std::next(it);
+        for (const auto& [field, value] : applied)
+            choices[field] = value;
         if (std::get<0>(key.second) == SettingDifference::SWITCH_PORT)
         {
             const rkSwitchPort& port = *node->m_switchPorts[std::get<2>(key.second) - 1];
