@@ -48,12 +48,18 @@ std::vector<SavedModule> ModulesOf(const rkBaseNode& node)
 }
 }  // namespace
 
-SavedDevice LiveDevice(const rkBaseNode& node)
+SavedDevice LiveIdentity(const rkBaseNode& node)
 {
     SavedDevice device;
     device.model = node.m_net.model;
     device.deviceId = static_cast<uint32_t>(static_cast<int32_t>(node.m_net.deviceId));
     std::copy_n(node.m_net.mac, device.mac.size(), device.mac.begin());
+    return device;
+}
+
+SavedDevice LiveDevice(const rkBaseNode& node)
+{
+    SavedDevice device = LiveIdentity(node);
     // The name comes with the poll reply, lock and display only with the status.
     if (node.m_statusRead)
         device.node = node.m_settings;
@@ -71,6 +77,14 @@ SavedRack LiveRack(const std::vector<rkBaseNode*>& nodes)
         if (!node->m_host)
             rack.devices.push_back(LiveDevice(*node));
     return rack;
+}
+
+rkBaseNode* FindNode(const std::vector<rkBaseNode*>& nodes, const DeviceIdentity& identity)
+{
+    for (rkBaseNode* node : nodes)
+        if (!node->m_host && IdentityOf(LiveIdentity(*node)) == identity)
+            return node;
+    return nullptr;
 }
 
 bool StillBeingRead(const rkBaseNode& node)

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 wxDEFINE_EVENT(EVT_UNIVERSES_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(EVT_RACK_TICK, wxCommandEvent);
 
 wxBEGIN_EVENT_TABLE(rkRackPanel, rkBaseCanvasPanel)
     EVT_TIMER(ID_TIMER, rkRackPanel::OnTimer)
@@ -187,6 +188,7 @@ void rkRackPanel::InsertModule(rkCanvasControl* device, rkCanvasControl* host, i
 void rkRackPanel::RemoveDevice(rkCanvasControl* device)
 {
     m_indexStale = true;
+    ++m_removals;
     // The map borrows the device's ports; it is built again on the next tick.
     m_universes.Forget();
     m_universesStale = true;
@@ -303,6 +305,15 @@ void rkRackPanel::SetComparedItems(std::vector<const rkCanvasControl*> items)
     Refresh();
 }
 
+void rkRackPanel::ForgetComparedItems(const std::vector<const rkCanvasControl*>& going)
+{
+    const auto gone = [&going](const rkCanvasControl* item) {
+        return std::find(going.begin(), going.end(), item) != going.end();
+    };
+    m_comparedItems.erase(std::remove_if(m_comparedItems.begin(), m_comparedItems.end(), gone),
+                          m_comparedItems.end());
+}
+
 void rkRackPanel::ShowUniverse(std::optional<UniverseKey> key)
 {
     m_universes.SetOutlined(key);
@@ -395,4 +406,7 @@ void rkRackPanel::OnTimer(wxTimerEvent&)
     // By index: a tick may add a device, which renews the index.
     for (size_t i = 0; i < Nodes().size(); ++i)
         Nodes()[i]->Tick(HEARTBEAT_MS);
+    wxCommandEvent tick(EVT_RACK_TICK, GetId());
+    tick.SetEventObject(this);
+    ProcessWindowEvent(tick);
 }

@@ -25,6 +25,9 @@ class rkBaseNode;
 // Sent to the rack panel's own handlers after a tick rebuilt its universe map and found
 // something a view of it shows changed.
 wxDECLARE_EVENT(EVT_UNIVERSES_CHANGED, wxCommandEvent);
+// Sent to the rack panel's own handlers at the end of every heartbeat, after the devices'
+// ticks: what waits on the devices counts time as they do.
+wxDECLARE_EVENT(EVT_RACK_TICK, wxCommandEvent);
 
 class rkRackPanel : public rkBaseCanvasPanel
 {
@@ -51,6 +54,8 @@ public:
     void InsertModule(rkCanvasControl* device, rkCanvasControl* host, int slotIndex);
     // Takes the device out of the rack and deletes it.
     void RemoveDevice(rkCanvasControl* device);
+    // How many devices were taken out so far: a view of them looks again when it grew.
+    uint64_t Removals() const { return m_removals; }
     void LayoutDevices();
     wxSize GetContentSize();
 
@@ -71,6 +76,9 @@ public:
     // controls, so the rack forgets them when it removes a device.
     void SetComparedItems(std::vector<const rkCanvasControl*> items);
     const std::vector<const rkCanvasControl*>& ComparedItems() const { return m_comparedItems; }
+    // Controls about to be deleted lose their outline; whoever set the outlines sets them
+    // again from what is there then.
+    void ForgetComparedItems(const std::vector<const rkCanvasControl*>& going);
 
     void OnTimer(wxTimerEvent& event);
 
@@ -127,6 +135,7 @@ private:
     rkUniverseWatch m_universes;
     std::vector<const rkCanvasControl*> m_comparedItems;
     bool m_universesStale = true;
+    uint64_t m_removals = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,8 @@
 #include "devices/SwitchSupport.h"
 
 #include "app/Globals.h"
+#include "app/MainFrame.h"
+#include "app/RackPanel.h"
 #include "devices/BaseNode.h"
 #include "devices/CanvasUIControl.h"
 #include "net/TarnetSocket.h"
@@ -21,6 +23,10 @@ void AddSwitchPorts(rkBaseNode& node, int count)
 
 void DeleteSwitchPorts(rkBaseNode& node)
 {
+    // An outline drawn over a deleted port would read freed memory.
+    if (g_mainFrame)
+        g_mainFrame->GetRackPanel()->ForgetComparedItems(std::vector<const rkCanvasControl*>(
+            node.m_switchPorts.begin(), node.m_switchPorts.end()));
     for (rkSwitchPort* port : node.m_switchPorts)
     {
         node.m_children->DeleteObject(port);

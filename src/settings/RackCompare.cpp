@@ -99,7 +99,43 @@ void NoteDmxPorts(std::vector<Difference>& out, Difference where,
     }
 }
 
-std::vector<Difference> Differences(const SavedDevice& live, const SavedDevice& saved)
+template <typename Value, typename Same>
+bool SameOrBothAbsent(const Value* a, const Value* b, Same same)
+{
+    return a && b ? same(*a, *b) : a == b;
+}
+
+template <typename Field>
+bool SameNodeField(const SavedDevice& a, const SavedDevice& b, Field NodeSettings::*field)
+{
+    return SameOrBothAbsent(NodeField(a.node, field), NodeField(b.node, field),
+                            [](const Field& x, const Field& y) { return x == y; });
+}
+
+const SavedDmxPort* ModulePortOf(const SavedDevice& device, int32_t slot, int32_t number)
+{
+    const SavedModule* module = FindModule(device.modules, slot);
+    return module ? FindPort(module->dmxPorts, number) : nullptr;
+}
+
+template <typename Port>
+bool SamePort(const Port* a, const Port* b)
+{
+    return SameOrBothAbsent(a, b,
+                            [](const Port& x, const Port& y) { return x.settings == y.settings; });
+}
+
+void AddPartnerOf(std::vector<int32_t>& partners, const SavedDevice& device, int32_t number)
+{
+    const SavedSwitchPort* port = FindPort(device.switchPorts, number);
+    if (port && port->settings.role == SwitchPortSettings::ROLE_LOOP &&
+        port->settings.loopPartner > 0 && port->settings.loopPartner != number &&
+        std::find(partners.begin(), partners.end(), port->settings.loopPartner) == partners.end())
+        partners.push_back(port->settings.loopPartner);
+}
+} // namespace
+
+std::vector<Difference> DeviceDifferences(const SavedDevice& live, const SavedDevice& saved)
 {
     std::vector<Difference> out;
     NoteNode(out, live, saved);
@@ -124,6 +160,8 @@ std::vector<Difference> Differences(const SavedDevice& live, const SavedDevice& 
     return out;
 }
 
+namespace
+{
 // live index -> saved index, -1 for none; hand assignments first, then hardware addresses.
 std::vector<int> Match(const SavedRack& live, const SavedRack& saved,
                        const std::vector<std::pair<int, int>>& assigned)
@@ -235,7 +273,7 @@ RackComparison CompareRacks(const SavedRack& live, const SavedRack& saved,
             continue;
         matched[savedOf[l]] = true;
         comparison.devices.push_back(
-            {int(l), savedOf[l], Differences(live.devices[l], saved.devices[savedOf[l]])});
+            {int(l), savedOf[l], DeviceDifferences(live.devices[l], saved.devices[savedOf[l]])});
     }
     for (size_t s = 0; s < matched.size(); ++s)
         if (!matched[s])
@@ -253,4 +291,57 @@ SavedDevice WithChosen(const SavedDevice& live, const SavedDevice& saved,
     for (const SettingDifference& difference : chosen)
         Take(device, saved, difference);
     return device;
+}
+
+bool SameItem(const SavedDevice& a, const SavedDevice& b, const SettingDifference& item)
+{
+    switch (item.item)
+    {
+    case Difference::NAME:
+        return SameNodeField(a, b, &NodeSettings::name);
+    case Difference::LOCK:
+        return SameNodeField(a, b, &NodeSettings::locked);
+    case Difference::DISPLAY:
+        return SameNodeField(a, b, &NodeSettings::displayMode);
+    case Difference::NETWORK:
+        return a.net == b.net;
+    case Difference::DMX_PORT:
+        return SamePort(FindPort(a.dmxPorts, item.number), FindPort(b.dmxPorts, item.number));
+    case Difference::SWITCH_PORT:
+        return SamePort(FindPort(a.switchPorts, item.number), FindPort(b.switchPorts, item.number));
+    case Difference::MODULE_DMX_PORT:
+        return SamePort(ModulePortOf(a, item.slot, item.number),
+                        ModulePortOf(b, item.slot, item.number));
+    }
+    return false;
+}
+
+bool MovesAddress(const SavedDevice& live, const SavedDevice& saved)
+{
+    if (!live.net || !saved.net)
+        return saved.net.has_value();
+    if (live.net->dhcp != saved.net->dhcp)
+        return true;
+    return !saved.net->dhcp && live.net->ip != saved.net->ip;
+}
+
+std::vector<int32_t> LoopPartners(const SavedDevice& live, const SavedDevice& saved,
+                                  int32_t number)
+{
+    std::vector<int32_t> partners;
+    AddPartnerOf(partners, live, number);
+    AddPartnerOf(partners, saved, number);
+    return partners;
+}
+
+DeviceIdentity IdentityOf(const SavedDevice& device)
+{
+    if (device.mac != HardwareAddress{})
+        return {device.mac, 0, 0};
+    return {device.mac, device.model, device.deviceId};
+}
+
+ItemKey KeyOf(const SettingDifference& difference)
+{
+    return {difference.item, difference.slot, difference.number};
 }

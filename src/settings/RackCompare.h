@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -56,3 +57,29 @@ RackComparison CompareRacks(const SavedRack& live, const SavedRack& saved,
 // passed over.
 SavedDevice WithChosen(const SavedDevice& live, const SavedDevice& saved,
                        const std::vector<SettingDifference>& chosen);
+
+// Every difference between one live device and the saved one, as CompareRacks lists them.
+std::vector<SettingDifference> DeviceDifferences(const SavedDevice& live, const SavedDevice& saved);
+
+// The item holds the same value in both devices, or is absent from both.
+bool SameItem(const SavedDevice& a, const SavedDevice& b, const SettingDifference& item);
+
+// Taking the saved network settings would move the device: another address, or to or
+// from DHCP. Another mask alone leaves it where it is.
+bool MovesAddress(const SavedDevice& live, const SavedDevice& saved);
+
+// The switch ports looped with port `number` in either device: the other half of its
+// pair as it stands and as it was saved. Both halves go together, or the stale copy of
+// one undoes the pairing of the other.
+std::vector<int32_t> LoopPartners(const SavedDevice& live, const SavedDevice& saved,
+                                  int32_t number);
+
+// Who a device is, whatever its place in the rack: its hardware address, or without one
+// its model and device ID.
+using DeviceIdentity = std::tuple<HardwareAddress, int32_t, uint32_t>;
+DeviceIdentity IdentityOf(const SavedDevice& device);
+
+// A difference's place within its device, for keeping what the user chose across
+// comparisons: the kind, the slot and the port number.
+using ItemKey = std::tuple<int, int32_t, int32_t>;
+ItemKey KeyOf(const SettingDifference& difference);

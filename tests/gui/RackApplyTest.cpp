@@ -4,6 +4,7 @@
 
 #include "Device.h"
 
+#include "app/ApplyFollowUp.h"
 #include "app/CompareWindow.h"
 #include "app/ControlPanel.h"
 #include "app/Globals.h"
@@ -22,17 +23,22 @@
 #include "support/ModelLab.h"
 #include "settings/RackFile.h"
 #include "support/SettingFields.h"
+#include "support/UserActions.h"
+#include "ports/SwitchPortDialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/treelist.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -309,6 +315,23 @@ void Press(wxButton* button)
     button->ProcessWindowEvent(click);
 }
 
+// Apply, answering its summary's question with Yes; the summary is kept in `summary`.
+void PressApply(rkCompareWindow* window, wxString* summary = nullptr)
+{
+    struct ExpectSummary : wxExpectModalBase<wxMessageDialog>
+    {
+        explicit ExpectSummary(wxString* text) : m_text(text) {}
+        int OnInvoked(wxMessageDialog* dialog) const override
+        {
+            if (m_text)
+                *m_text = dialog->GetMessage();
+            return wxID_YES;
+        }
+        wxString* m_text;
+    };
+    wxTEST_DIALOG(Press(window->m_applyButton), ExpectSummary(summary));
+}
+
 int CountColour(const wxImage& image, const wxRect& within, const wxColour& colour)
 {
     int count = 0;
@@ -354,7 +377,7 @@ TEST_F(RackApply, CompareListsExactlyWhatChangedAndApplyRestoresIt)
     around.Inflate(6);
     EXPECT_GT(CountColour(PaintRackWindow(m_lab.rack), around, CompareOutlineColour()), 20);
 
-    Press(window->m_applyButton);
+    PressApply(window);
     m_lab.SendToDevices();
     for (size_t i = 0; i < m_lab.devices.size(); ++i)
         EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
@@ -386,7 +409,7 @@ TEST_F(RackApply, AReplacementAssignedByHandGetsTheSavedSettings)
     const std::map<int, std::set<Where>> expected = {
         {ROBIN, {{Item::NAME, -1, 0}, {Item::DMX_PORT, -1, 0}}}};
     EXPECT_EQ(DifferencesByLiveDevice(window->Comparison()), expected);
-    Press(window->m_applyButton);
+    PressApply(window);
     m_lab.SendToDevices();
     const devsim::DeviceState& robin = m_lab.devices[ROBIN].State();
     EXPECT_EQ(robin.name, "Old Robin");
@@ -429,7 +452,7 @@ TEST_F(RackApply, ARackSavedToAFileComparesAndRestoresThroughIt)
     ASSERT_TRUE(window && window->IsShown());
     EXPECT_EQ(DifferenceRows(window->m_differences), 10);
 
-    Press(window->m_applyButton);
+    PressApply(window);
     m_lab.SendToDevices();
     for (size_t i = 0; i < m_lab.devices.size(); ++i)
         EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
@@ -441,7 +464,7 @@ TEST_F(RackApply, OnceTheSendsSettledTheAppliedDevicesAreReadAgain)
     ChangeBehindTheProgramsBack(m_lab);
     ASSERT_TRUE(ReadAllAgain(m_lab));
     m_lab.frame->ShowComparison(m_saved, "show.json");
-    Press(m_lab.frame->m_compareWindow->m_applyButton);
+    PressApply(m_lab.frame->m_compareWindow);
     m_lab.SendToDevices();
     // A device that did not keep what it took: the rack must come to show that.
     devsim::DeviceState robin = m_lab.devices[ROBIN].State();
@@ -472,4 +495,384 @@ TEST(RackApplyOddReport, APortTheFileCannotHoldIsLeftOutAndTheSaveReadsBack)
                              [](const SavedSwitchPort& port) { return port.number == 2; }));
     const RackFileResult read = ReadRackJson(WriteRackJson(live));
     EXPECT_TRUE(read.rack) << read.error;
+}
+
+// Restoring must write exactly what was ticked: each case replays a sequence a review
+// found to send something nobody ticked, or to lose what was ticked.
+namespace
+{
+// The device row whose text holds `device` and its row for `setting`, or an invalid item.
+wxTreeListItem RowOf(wxTreeListCtrl* list, const wxString& device, const wxString& setting)
+{
+    for (wxTreeListItem group = list->GetFirstChild(list->GetRootItem()); group.IsOk();
+         group = list->GetNextSibling(group))
+        if (list->GetItemText(group).Contains(device))
+            for (wxTreeListItem row = list->GetFirstChild(group); row.IsOk();
+                 row = list->GetNextSibling(row))
+                if (list->GetItemText(row) == setting)
+                    return row;
+    return {};
+}
+
+bool Ticked(wxTreeListCtrl* list, const wxString& device, const wxString& setting)
+{
+    const wxTreeListItem row = RowOf(list, device, setting);
+    EXPECT_TRUE(row.IsOk()) << device << " " << setting;
+    return row.IsOk() && list->GetCheckedState(row) == wxCHK_CHECKED;
+}
+
+std::string Result(wxTreeListCtrl* list, const wxString& device, const wxString& setting)
+{
+    const wxTreeListItem row = RowOf(list, device, setting);
+    return row.IsOk() ? list->GetItemText(row, rkCompareWindow::COLUMN_RESULT).utf8_string()
+                      : "(no row)";
+}
+
+void UntickAll(rkCompareWindow* window)
+{
+    wxTreeListCtrl* list = window->m_differences;
+    for (wxTreeListItem group = list->GetFirstChild(list->GetRootItem()); group.IsOk();
+         group = list->GetNextSibling(group))
+        window->SetTicked(group, false);
+}
+
+void TickOnly(rkCompareWindow* window, const wxString& device, const wxString& setting)
+{
+    UntickAll(window);
+    const wxTreeListItem row = RowOf(window->m_differences, device, setting);
+    ASSERT_TRUE(row.IsOk()) << device << " " << setting;
+    window->SetTicked(row, true);
+}
+
+void Rename(ModelLab& lab, size_t device, const std::string& name)
+{
+    devsim::DeviceState state = lab.devices[device].State();
+    state.name = name;
+    lab.ReplaceState(device, state);
+}
+
+// Ticks until the condition holds, as the rack's heartbeat would pass.
+bool TickUntil(ModelLab& lab, const std::function<bool()>& done, int maxTicks = SETTLE_TICKS)
+{
+    for (int i = 0; i < maxTicks; ++i)
+    {
+        if (done())
+            return true;
+        lab.Tick();
+    }
+    return done();
+}
+
+// Lets a report of what was just sent count again.
+void PassTheHold(ModelLab& lab)
+{
+    for (int ms = 0; ms <= SentSettling::SETTLE_MS; ms += rkRackPanel::HEARTBEAT_MS)
+        lab.Tick();
+}
+
+class ApplyTicked : public RackApply
+{
+protected:
+    rkCompareWindow* Compare(const SavedRack& saved)
+    {
+        m_lab.frame->ShowComparison(saved, "show.json");
+        return m_lab.frame->m_compareWindow;
+    }
+};
+}  // namespace
+
+TEST_F(ApplyTicked, WritesOnlyTheTickedRowAndNothingThatChangedSinceTheComparison)
+{
+    Rename(m_lab, ROBIN, "Spare Robin");
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    rkCompareWindow* window = Compare(m_saved);
+    ASSERT_EQ(DifferenceRows(window->m_differences), 1);
+    ASSERT_TRUE(Ticked(window->m_differences, "Spare Robin", "Name"));
+
+    // After the comparison port 3 changes at the panel and the device moves.
+    devsim::DeviceState robin = m_lab.devices[ROBIN].State();
+    robin.dmxPorts[2] = Port(devsim::kOutput, 0x0033);
+    robin.ip = 0x0A4D001F;
+    m_lab.ReplaceState(ROBIN, robin);
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    ASSERT_EQ(m_lab.NodeOf(ROBIN)->m_net.ip, 0x0A4D001Fu);
+
+    PressApply(window);
+    m_lab.SendToDevices();
+    const devsim::DeviceState& now = m_lab.devices[ROBIN].State();
+    EXPECT_EQ(now.name, "FOH Robin");
+    EXPECT_EQ(now.dmxPorts[2].universeCode, 0x0033) << "port 3 was not ticked";
+    EXPECT_EQ(now.ip, 0x0A4D001Fu) << "the address was not ticked";
+    EXPECT_TRUE(m_lab.UnreadSends().empty());
+}
+
+TEST_F(ApplyTicked, ARowThatChangedSinceTheComparisonIsNotWrittenAndNamed)
+{
+    Rename(m_lab, ROBIN, "Spare Robin");
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    rkCompareWindow* window = Compare(m_saved);
+    Rename(m_lab, ROBIN, "Stage Robin");
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+
+    Press(window->m_applyButton);  // no summary: nothing is written
+    m_lab.SendToDevices();
+    EXPECT_EQ(m_lab.devices[ROBIN].State().name, "Stage Robin");
+    EXPECT_TRUE(window->m_message->GetLabel().Contains("Name")) << window->m_message->GetLabel();
+    EXPECT_EQ(window->m_differences->GetItemText(window->m_differences->GetFirstChild(
+                                                     window->m_differences->GetFirstChild(
+                                                         window->m_differences->GetRootItem())),
+                                                 rkCompareWindow::COLUMN_ON_DEVICE),
+              "Stage Robin")
+        << "compared again";
+}
+
+TEST_F(ApplyTicked, NothingCarryingAPartOpenInADialogIsSent)
+{
+    devsim::DeviceState plover = m_lab.devices[PLOVER].State();
+    plover.name = "Spare Plover";
+    m_lab.ReplaceState(PLOVER, plover);
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    const devsim::DeviceState before = m_lab.devices[PLOVER].State();
+
+    // Port 3's dialog: Trunk/Loop chosen and a partner typed, no OK.
+    rkSwitchPort* port = m_lab.NodeOf(PLOVER)->m_switchPorts[2];
+    ScrollIntoView(m_lab.rack, port);
+    UserActions user;
+    user.Click(m_lab.rack, port);
+    auto* dialog = dynamic_cast<rkSwitchPortDialog*>(m_lab.rack->m_root->m_dialog);
+    ASSERT_TRUE(dialog);
+    user.ClickSegment(m_lab.rack, dialog->m_roleControl, SwitchPortSettings::ROLE_LOOP);
+    user.Type("4");
+    ASSERT_EQ(port->m_settings.role, SwitchPortSettings::ROLE_LOOP);
+
+    rkCompareWindow* window = Compare(m_saved);
+    ASSERT_TRUE(Ticked(window->m_differences, "Spare Plover", "Name"));
+    PressApply(window);
+    m_lab.SendToDevices();
+    const devsim::DeviceState& after = m_lab.devices[PLOVER].State();
+    EXPECT_EQ(after.name, before.name);
+    EXPECT_EQ(after.switchPorts[2].role, before.switchPorts[2].role) << "a half-made loop went out";
+    EXPECT_EQ(after.switchPorts[3].role, before.switchPorts[3].role);
+    wxString message = window->m_message->GetLabel();
+    message.Replace("\n", " ");
+    EXPECT_TRUE(message.Contains("Waiting for an open dialog: LinkRay Plover \"Spare Plover\" Name"))
+        << message;
+    m_lab.rack->m_root->CloseDialog();
+}
+
+TEST_F(ApplyTicked, TicksStayAsTheUserLeftThemAcrossApplyAssignAndCompareAgain)
+{
+    ChangeBehindTheProgramsBack(m_lab);
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    SavedRack saved = m_saved;
+    saved.devices[ROBIN].net->ip = 0x0A4D0031;  // the file holds another address
+    rkCompareWindow* window = Compare(saved);
+    wxTreeListCtrl* list = window->m_differences;
+    EXPECT_FALSE(Ticked(list, "Spare Robin", "Network")) << "an address move came ticked";
+    EXPECT_TRUE(Ticked(list, "Spare Robin", "Lock"));
+    window->SetTicked(RowOf(list, "Spare Robin", "Lock"), false);
+
+    PressApply(window);
+    m_lab.SendToDevices();
+    EXPECT_EQ(m_lab.devices[ROBIN].State().lockCode, 2) << "the unticked lock was written";
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    Press(window->m_compareAgainButton);
+    EXPECT_FALSE(Ticked(list, "FOH Robin", "Lock"));
+    EXPECT_FALSE(Ticked(list, "FOH Robin", "Network"));
+
+    // A row that is new once the user chose arrives unticked.
+    PassTheHold(m_lab);
+    Rename(m_lab, ROBIN, "Renamed Again");
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    Press(window->m_compareAgainButton);
+    EXPECT_FALSE(Ticked(list, "Renamed Again", "Name"));
+    Press(window->m_applyButton);  // nothing ticked: nothing asked, nothing written
+    m_lab.SendToDevices();
+    EXPECT_EQ(m_lab.devices[ROBIN].State().lockCode, 2);
+    EXPECT_EQ(m_lab.devices[ROBIN].State().name, "Renamed Again");
+}
+
+TEST_F(ApplyTicked, TickingOneSideOfALoopWritesTheSavedPair)
+{
+    devsim::DeviceState plover = m_lab.devices[PLOVER].State();
+    plover.switchPorts[4] = {devsim::kRoleNormal, 0, 10, 0};
+    plover.switchPorts[5] = {devsim::kRoleNormal, 0, 20, 0};
+    m_lab.ReplaceState(PLOVER, plover);
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    rkCompareWindow* window = Compare(m_saved);
+    wxTreeListCtrl* list = window->m_differences;
+
+    TickOnly(window, "Core Plover", "Port 5 (switch)");
+    EXPECT_TRUE(Ticked(list, "Core Plover", "Port 6 (switch)")) << "the other half of the pair";
+    PressApply(window);
+    m_lab.SendToDevices();
+
+    const devsim::DeviceState& now = m_lab.devices[PLOVER].State();
+    EXPECT_EQ(now.switchPorts[4].role, devsim::kRoleLoop);
+    EXPECT_EQ(now.switchPorts[4].loopPartner, 6);
+    EXPECT_EQ(now.switchPorts[5].role, devsim::kRoleLoop);
+    EXPECT_EQ(now.switchPorts[5].loopPartner, 5);
+}
+
+namespace
+{
+// Two units of one model and a saved rack holding a third, dead one.
+const std::vector<std::string> TWO_ROBINS = {
+    "model=robin ip=10.77.0.11 mask=255.255.255.0 name=\"Robin A\" devid=0x0B11 "
+    "mac=02:4c:52:00:00:0b dmx1=out:artnet:0x01",
+    "model=robin ip=10.77.0.12 mask=255.255.255.0 name=\"Robin B\" devid=0x0B12 "
+    "mac=02:4c:52:00:00:0c dmx1=out:artnet:0x02",
+};
+
+SavedRack DeadUnitOf(const SavedDevice& model)
+{
+    SavedDevice dead = model;
+    dead.mac[5] = 0x99;
+    dead.deviceId = 0x0B99;
+    dead.node->name = "Dead Robin";
+    dead.dmxPorts[0].settings.universe = 9;
+    return {{dead}};
+}
+}  // namespace
+
+TEST(ApplyTickedByIdentity, AnAssignmentFollowsItsDeviceNotItsPlaceInTheRack)
+{
+    ModelLab lab(TWO_ROBINS);
+    ASSERT_TRUE(lab.ok());
+    ASSERT_TRUE(lab.DiscoverAll(SETTLE_TICKS));
+    lab.frame->ShowComparison(DeadUnitOf(LiveRack(lab.rack->Nodes()).devices[0]), "show.json");
+    rkCompareWindow* window = lab.frame->m_compareWindow;
+    ASSERT_EQ(window->m_notInFile->GetCount(), 2u);
+    ASSERT_TRUE(window->m_notInFile->GetString(0).Contains("Robin A"));
+    window->m_notOnNetwork->SetSelection(0);
+    window->m_notInFile->SetSelection(0);
+    ASSERT_TRUE(window->AssignChosen());
+
+    // Robin A leaves the rack (evicted); Robin B takes its place in the list.
+    lab.rack->RemoveDevice(lab.NodeOf(0));
+    lab.Tick();
+    Press(window->m_compareAgainButton);
+    EXPECT_EQ(DifferenceRows(window->m_differences), 0);
+    Press(window->m_applyButton);
+    lab.SendToDevices();
+    EXPECT_EQ(lab.devices[1].State().name, "Robin B");
+    EXPECT_EQ(lab.devices[1].State().dmxPorts[0].universeCode, 0x0202);
+}
+
+TEST(ApplyTickedByIdentity, ALostUnitsReplacementOutOfReachGetsItsAddressThenTheRest)
+{
+    // The replacement answers at its factory address, on none of the computer's subnets.
+    ModelLab lab({TWO_ROBINS[0],
+                  "model=robin ip=192.168.7.20 mask=255.255.255.0 name=\"Spare\" devid=0x0B77 "
+                  "mac=02:4c:52:00:00:77 dmx1=out:artnet:0x07"});
+    ASSERT_TRUE(lab.ok());
+    lab.SetSilent(1, true);
+    ASSERT_TRUE(lab.DiscoverAll(SETTLE_TICKS));
+    const SavedRack saved = LiveRack(lab.rack->Nodes());  // Robin A alone
+    ASSERT_EQ(saved.devices.size(), 1u);
+
+    // Mid-show Robin A dies and stays in the rack as lost; the spare is plugged in.
+    lab.SetSilent(0, true);
+    lab.SetSilent(1, false);
+    ASSERT_TRUE(TickUntil(lab, [&] {
+        return lab.NodeOf(0)->m_linkState == LINK_LOST && lab.NodeOf(1) != nullptr;
+    }, 400));
+    ASSERT_FALSE(lab.NodeOf(1)->IsReachable());
+
+    lab.frame->ShowComparison(saved, "show.json");
+    rkCompareWindow* window = lab.frame->m_compareWindow;
+    ASSERT_EQ(window->m_notOnNetwork->GetCount(), 1u) << "the lost unit is offered";
+    EXPECT_TRUE(window->m_notOnNetwork->GetString(0).Contains("lost"))
+        << window->m_notOnNetwork->GetString(0);
+    const int spare = window->m_notInFile->FindString(
+        window->m_notInFile->GetString(window->m_notInFile->GetCount() - 1));
+    ASSERT_TRUE(window->m_notInFile->GetString(spare).Contains("out of reach"))
+        << window->m_notInFile->GetString(spare);
+    window->m_notOnNetwork->SetSelection(0);
+    window->m_notInFile->SetSelection(spare);
+    ASSERT_TRUE(window->AssignChosen());
+    wxTreeListCtrl* list = window->m_differences;
+    const wxString spareRow = "02:4c:52:00:00:77";  // not read yet: known by its address
+    ASSERT_FALSE(Ticked(list, spareRow, "Network"));
+    window->SetTicked(RowOf(list, spareRow, "Network"), true);
+
+    wxString summary;
+    PressApply(window, &summary);
+    // Name, lock, display and three ports come whole from the file, as nothing was read.
+    EXPECT_TRUE(summary.StartsWith("7 changes on 1 device, 1 address move.")) << summary;
+    lab.SendToDevices();
+    EXPECT_EQ(lab.devices[1].State().ip, 0x0A4D000Bu) << "moved by broadcast";
+    ASSERT_TRUE(TickUntil(lab, [&] { return lab.devices[1].State().name == "Robin A"; }));
+    EXPECT_EQ(lab.devices[1].State().dmxPorts[0].universeCode, 0x0201);
+    EXPECT_TRUE(TickUntil(lab, [&] { return Result(list, spareRow, "Name") == "acknowledged"; }))
+        << Result(list, spareRow, "Name");
+    EXPECT_EQ(Result(list, spareRow, "Network"), "acknowledged");
+    EXPECT_TRUE(lab.UnreadSends().empty());
+}
+
+namespace
+{
+const std::vector<std::string> CONDOR_ONLY = {
+    "model=condor ip=10.77.0.21 mask=255.255.255.0 name=\"Main Condor\" devid=0x1521 "
+    "switchports=10 modules=8/0/4 sw3=normal:7 dmx3.1=in:sacn:300"};
+}  // namespace
+
+TEST(ApplyTickedParts, NothingIsSentToAnEmptiedModuleSlot)
+{
+    ModelLab lab(CONDOR_ONLY);
+    ASSERT_TRUE(lab.ok());
+    ASSERT_TRUE(lab.DiscoverAll(SETTLE_TICKS));
+    const SavedRack saved = LiveRack(lab.rack->Nodes());
+    devsim::DeviceState condor = lab.devices[0].State();
+    condor.modules[2][0] = Port(devsim::kOutput, 0x0044);
+    lab.ReplaceState(0, condor);
+    ASSERT_TRUE(ReadAllAgain(lab));
+    lab.frame->ShowComparison(saved, "show.json");
+    rkCompareWindow* window = lab.frame->m_compareWindow;
+    ASSERT_EQ(DifferenceRows(window->m_differences), 1);
+
+    // The module is pulled: the switch reports the slot empty.
+    condor.modules[2].clear();
+    lab.ReplaceState(0, condor);
+    ASSERT_TRUE(TickUntil(lab, [&] {
+        return lab.rack->ComparedItems().empty();
+    })) << "the pulled module's port is still outlined";
+    const size_t before = lab.devices[0].State().modules[2].size();
+
+    // The row changed under the list: nothing is written, the list is made again.
+    Press(window->m_applyButton);
+    EXPECT_TRUE(window->m_message->GetLabel().Contains("changed since the comparison"))
+        << window->m_message->GetLabel();
+    EXPECT_TRUE(window->m_message->GetLabel().Contains("Port C-1 (DMX)"));
+    // Applied again from the new list: the port is not there to take it.
+    PressApply(window);
+    lab.SendToDevices();
+    EXPECT_EQ(lab.devices[0].State().modules[2].size(), before);
+    EXPECT_TRUE(window->m_message->GetLabel().Contains("Not written")) << window->m_message->GetLabel();
+    EXPECT_TRUE(lab.UnreadSends().empty());
+}
+
+TEST(ApplyTickedParts, OutlinesFollowSwitchPortsRebuiltForANewPortCount)
+{
+    ModelLab lab(CONDOR_ONLY);
+    ASSERT_TRUE(lab.ok());
+    ASSERT_TRUE(lab.DiscoverAll(SETTLE_TICKS));
+    SavedRack saved = LiveRack(lab.rack->Nodes());
+    saved.devices[0].switchPorts[2].settings.vlan = 8;
+    saved.devices[0].switchPorts.push_back({12, {SwitchPortSettings::ROLE_NORMAL, 0, 9, 0}});
+    lab.frame->ShowComparison(saved, "show.json");
+    rkBaseNode* node = lab.NodeOf(0);
+    ASSERT_EQ(lab.rack->ComparedItems(),
+              std::vector<const rkCanvasControl*>{node->m_switchPorts[2]});
+
+    // The switch now reports 18 ports: its port controls are made anew.
+    devsim::DeviceState condor = lab.devices[0].State();
+    condor.switchPorts.resize(18);
+    lab.ReplaceState(0, condor);
+    ASSERT_TRUE(TickUntil(lab, [&] { return node->m_switchPorts.size() == 18u; }));
+    lab.Tick();
+    EXPECT_EQ(lab.rack->ComparedItems(),
+              (std::vector<const rkCanvasControl*>{node->m_switchPorts[2], node->m_switchPorts[11]}))
+        << "the outlines did not follow the new ports";
+    PaintRackWindow(lab.rack);
 }

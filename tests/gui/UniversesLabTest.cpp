@@ -75,30 +75,6 @@ std::string Join(const std::vector<std::string>& lines)
     return text;
 }
 
-// What the screen shows of a top-level window, decorations left out.
-wxImage Grab(wxWindow* window)
-{
-    const wxRect area = window->GetScreenRect();
-    wxBitmap bitmap(area.GetSize(), 24);
-    {
-        wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-    }
-    return bitmap.ConvertToImage();
-}
-
-// The two windows one above the other, for the README: side by side, a page would shrink
-// them until no port number could be read.
-wxImage Stacked(const wxImage& top, const wxImage& bottom)
-{
-    wxImage both(std::max(top.GetWidth(), bottom.GetWidth()), top.GetHeight() + bottom.GetHeight());
-    both.SetRGB(wxRect(both.GetSize()), 40, 40, 40);
-    both.Paste(top, 0, 0);
-    both.Paste(bottom, 0, top.GetHeight());
-    return both;
-}
-
 // Pixels of the outline colour in the bands just above and below the port, clear of
 // the outlines of its neighbours to either side.
 int OutlinePixels(rkRackPanel* rack, rkDMXPort* port)

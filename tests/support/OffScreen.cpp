@@ -2,10 +2,13 @@
 
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/window.h>
 #include <wx/filename.h>
 #include <wx/graphics.h>
 #include <wx/stdpaths.h>
 
+#include <algorithm>
 #include <memory>
 
 wxColour OffScreenBackground()
@@ -81,4 +84,34 @@ wxString SaveBesideTests(const wxImage& image, const wxString& fileName)
         wxImage::AddHandler(new wxPNGHandler);
     const wxString path = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()) + "/" + fileName;
     return image.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : wxString();
+}
+
+wxImage Grab(wxWindow* window)
+{
+    const wxRect area = window->GetScreenRect();
+    wxBitmap bitmap(area.GetSize(), 24);
+    {
+        wxMemoryDC memory(bitmap);
+        wxScreenDC screen;
+        memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    }
+    return bitmap.ConvertToImage();
+}
+
+wxImage SideBySide(const wxImage& left, const wxImage& right)
+{
+    wxImage both(left.GetWidth() + right.GetWidth(), std::max(left.GetHeight(), right.GetHeight()));
+    both.SetRGB(wxRect(both.GetSize()), 40, 40, 40);
+    both.Paste(left, 0, 0);
+    both.Paste(right, left.GetWidth(), 0);
+    return both;
+}
+
+wxImage Stacked(const wxImage& top, const wxImage& bottom)
+{
+    wxImage both(std::max(top.GetWidth(), bottom.GetWidth()), top.GetHeight() + bottom.GetHeight());
+    both.SetRGB(wxRect(both.GetSize()), 40, 40, 40);
+    both.Paste(top, 0, 0);
+    both.Paste(bottom, 0, top.GetHeight());
+    return both;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 class wxGraphicsContext;
+class wxWindow;
 
 // The background every off-screen picture starts from.
 wxColour OffScreenBackground();
@@ -28,3 +29,10 @@ int CountDrawn(const wxImage& image, const wxRect& rect);
 wxString SaveBesideTests(const wxImage& image, const wxString& fileName);
 // The smallest rectangle holding every pixel that differs from the background.
 wxRect DrawnBounds(const wxImage& image, const wxRect& within);
+// What the screen shows of a top-level window, decorations left out.
+wxImage Grab(wxWindow* window);
+// Two windows side by side as the user sees them, for the README.
+wxImage SideBySide(const wxImage& left, const wxImage& right);
+// One window above the other: side by side, a page would shrink wide windows until no
+// port number could be read.
+wxImage Stacked(const wxImage& top, const wxImage& bottom);

@@ -1,8 +1,12 @@
 #include "support/RandomSession.h"
 
+#include "app/ApplyFollowUp.h"
+#include "app/CompareWindow.h"
 #include "app/ControlPanel.h"
+#include "app/LiveRack.h"
 #include "app/Globals.h"
 #include "app/MainFrame.h"
+#include "app/RackApply.h"
 #include "app/RackPanel.h"
 #include "common/Controls/CanvasButton.h"
 #include "common/Controls/CanvasSegementedControl.h"
@@ -22,6 +26,11 @@
 #include "support/UserActions.h"
 
 #include <wx/dcmemory.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/modalhook.h>
+#include <wx/treelist.h>
 #include <wx/graphics.h>
 
 #include <cxxabi.h>
@@ -83,6 +92,11 @@ constexpr KindWeight KINDS[] = {
     {StepKind::DeviceAwayAndBack, "a device goes away and comes back", 1, DialogGate::Closed, false},
     {StepKind::DeviceAwayAndBackUnderDialog, "a device goes away and comes back under a dialog", 1,
      DialogGate::Open, false},
+    {StepKind::SaveRack, "save the rack", 1, DialogGate::Closed, false},
+    {StepKind::OpenCompare, "compare with the saved rack", 2, DialogGate::Any, true},
+    {StepKind::TickCompareRow, "tick or untick a compare row", 3, DialogGate::Any, true},
+    {StepKind::AssignByHand, "assign a saved device by hand", 1, DialogGate::Any, true},
+    {StepKind::PressApply, "press Apply", 2, DialogGate::Any, true},
 };
 
 const KindWeight& EntryOf(StepKind kind)
@@ -426,6 +440,16 @@ std::string RandomSession::Perform(const Step& step)
     case StepKind::DeviceAwayAndBack:
     case StepKind::DeviceAwayAndBackUnderDialog:
         return AwayAndBack(step.pick % m_lab.devices.size(), nullptr);
+    case StepKind::SaveRack:
+        return SaveRack(step);
+    case StepKind::OpenCompare:
+        return OpenCompare();
+    case StepKind::TickCompareRow:
+        return TickCompareRow(step);
+    case StepKind::AssignByHand:
+        return AssignByHand(step);
+    case StepKind::PressApply:
+        return PressApply();
     default:
         return ChangeFromPanel(step);
     }
@@ -834,6 +858,8 @@ std::string RandomSession::CheckInvariants(SessionOutcome& outcome)
         failure = CheckChoicesArrived(outcome);
     if (failure.empty())
         failure = CheckLoopPairs(outcome);
+    if (failure.empty())
+        failure = CheckApplied(outcome);
     if (failure.empty() && !m_lab.UnreadSends().empty())
     {
         outcome.invariant = "c:";
@@ -1051,4 +1077,191 @@ std::string RandomSession::CheckPictureEqualsDevices(SessionOutcome& outcome)
         }
     }
     return failure;
+}
+
+namespace
+{
+// The rows of the compare list that stand for a difference each.
+std::vector<wxTreeListItem> CompareRows(wxTreeListCtrl* list)
+{
+    std::vector<wxTreeListItem> rows;
+    for (wxTreeListItem group = list->GetFirstChild(list->GetRootItem()); group.IsOk();
+         group = list->GetNextSibling(group))
+        for (wxTreeListItem row = list->GetFirstChild(group); row.IsOk();
+             row = list->GetNextSibling(row))
+            rows.push_back(row);
+    return rows;
+}
+
+bool WrittenNow(const std::string& result)
+{
+    return result == "sent, waiting for the device" || result == "held until Update";
+}
+
+// The fields of the program's node an applied item wrote.
+SettingFields AppliedFields(rkBaseNode& node, const ItemKey& key)
+{
+    const auto [item, slot, number] = key;
+    (void)slot;
+    switch (item)
+    {
+    case SettingDifference::NAME:
+        return {{"name", EditedItemFields(&node).at("name")}};
+    case SettingDifference::LOCK:
+        return {{"lock", EditedItemFields(&node).at("lock")}};
+    case SettingDifference::DISPLAY:
+        return {{"display", EditedItemFields(&node).at("display")}};
+    case SettingDifference::NETWORK:
+        return EditedItemFields(node.m_ethernetPort);
+    case SettingDifference::SWITCH_PORT:
+        return EditedItemFields(node.m_switchPorts[number - 1]);
+    default:
+        return EditedItemFields(PresentDmxPort(node, number));
+    }
+}
+
+// While it lives, answers every modal dialog with Yes: the summary before Apply, which
+// does not come when a row changed under the list.
+class ConfirmApply : public wxModalDialogHook
+{
+public:
+    ConfirmApply() { Register(); }
+    ~ConfirmApply() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog*) override { return wxID_YES; }
+    void Exit(wxDialog*) override {}
+};
+}  // namespace
+
+std::string RandomSession::SaveRack(const Step& step)
+{
+    m_savedRack = LiveRack(m_lab.rack->Nodes());
+    if (step.detail % 2 == 0 || m_savedRack->devices.empty())
+        return "saved " + std::to_string(m_savedRack->devices.size()) + " devices";
+    // Saved from a unit since replaced: the file's entry matches no device by itself.
+    SavedDevice& replaced = m_savedRack->devices[step.pick % m_savedRack->devices.size()];
+    replaced.mac[5] ^= 0x5A;
+    replaced.deviceId ^= 0x5A;
+    return "saved " + std::to_string(m_savedRack->devices.size()) +
+           " devices, one as a unit since replaced";
+}
+
+std::string RandomSession::OpenCompare()
+{
+    if (!m_savedRack)
+        return "(nothing saved yet)";
+    m_lab.frame->ShowComparison(*m_savedRack, "random.json");
+    wxTreeListCtrl* list = m_lab.frame->m_compareWindow->m_differences;
+    std::string rows;
+    for (const wxTreeListItem& row : CompareRows(list))
+        rows += "; " + Text(list->GetItemText(list->GetItemParent(row)).BeforeFirst(',')) + " " +
+                Text(list->GetItemText(row)) + " " + Text(list->GetItemText(row, 1)) + " -> " +
+                Text(list->GetItemText(row, 2));
+    return std::to_string(CompareRows(list).size()) + " rows" + rows;
+}
+
+std::string RandomSession::TickCompareRow(const Step& step)
+{
+    rkCompareWindow* window = m_lab.frame->m_compareWindow;
+    if (!window || !window->IsShown())
+        return "(no compare window)";
+    const std::vector<wxTreeListItem> rows = CompareRows(window->m_differences);
+    if (rows.empty())
+        return "(no rows)";
+    const wxTreeListItem row = rows[step.pick % rows.size()];
+    const bool tick = step.detail % 2 == 0;
+    window->SetTicked(row, tick);
+    return std::string(tick ? "ticked " : "unticked ") +
+           Text(window->m_differences->GetItemText(window->m_differences->GetItemParent(row))) +
+           " " + Text(window->m_differences->GetItemText(row));
+}
+
+std::string RandomSession::AssignByHand(const Step& step)
+{
+    rkCompareWindow* window = m_lab.frame->m_compareWindow;
+    if (!window || !window->IsShown() || window->m_notOnNetwork->IsEmpty() ||
+        window->m_notInFile->IsEmpty())
+        return "(nothing to assign)";
+    window->m_notOnNetwork->SetSelection(step.pick % window->m_notOnNetwork->GetCount());
+    window->m_notInFile->SetSelection(step.detail % window->m_notInFile->GetCount());
+    const std::string pair = Text(window->m_notOnNetwork->GetStringSelection()) + " to " +
+                             Text(window->m_notInFile->GetStringSelection());
+    return (window->AssignChosen() ? "assigned " : "refused ") + pair;
+}
+
+std::string RandomSession::PressApply()
+{
+    rkCompareWindow* window = m_lab.frame->m_compareWindow;
+    if (!window || !window->IsShown())
+        return "(no compare window)";
+    wxTreeListCtrl* list = window->m_differences;
+    std::vector<std::string> ticked;
+    for (const wxTreeListItem& row : CompareRows(list))
+        if (list->GetCheckedState(row) == wxCHK_CHECKED)
+            ticked.push_back(Text(list->GetItemText(row)));
+    if (ticked.empty())
+    {
+        window->ApplyTicked();
+        return "(nothing ticked)";
+    }
+    {
+        ConfirmApply yes;
+        window->ApplyTicked();
+    }
+    NoteAppliedChoices();
+    m_lab.SendToDevices();
+    wxString message = window->m_message->GetLabel();
+    message.Replace("\n", " ");
+    size_t written = 0;
+    for (const auto& entry : window->FollowUp().Results())
+        written += WrittenNow(entry.second);
+    size_t unnamed = 0;
+    for (const std::string& setting : ticked)
+        unnamed += !message.Contains(wxString::FromUTF8(setting));
+    m_applyProblem.clear();
+    if (!message.StartsWith("Nothing written") && (written < unnamed || written > ticked.size()))
+        m_applyProblem = "(f) " + std::to_string(ticked.size()) + " rows ticked, " +
+                         std::to_string(written) + " written, " + std::to_string(unnamed) +
+                         " not named as left alone: " + Text(message);
+    return std::to_string(ticked.size()) + " ticked, " + std::to_string(written) + " written: " +
+           Text(message);
+}
+
+void RandomSession::NoteAppliedChoices()
+{
+    for (const auto& [key, result] : m_lab.frame->m_compareWindow->FollowUp().Results())
+    {
+        rkBaseNode* node = FindNode(m_lab.rack->Nodes(), key.first);
+        const int device = m_lab.DeviceOf(node);
+        if (!WrittenNow(result) || device < 0)
+            continue;
+        const SettingFields applied = AppliedFields(*node, key.second);
+        SettingFields& choices = m_choices[device];
+        // A port or an address written whole overrules what the user held for it; the
+        // node's settings go together, so a held lock goes with an applied name.
+        const int item = std::get<0>(key.second);
+        const bool whole = item != SettingDifference::NAME && item != SettingDifference::LOCK &&
+                           item != SettingDifference::DISPLAY;
+        for (auto it = choices.begin(); whole && it != choices.end();)
+            it = SameItem(it->first, applied) ? choices.erase(it) : std::next(it);
+        for (const auto& [field, value] : applied)
+            choices[field] = value;
+        if (std::get<0>(key.second) == SettingDifference::SWITCH_PORT)
+        {
+            const rkSwitchPort& port = *node->m_switchPorts[std::get<2>(key.second) - 1];
+            m_loopChoices[device].push_back(
+                {port.m_portIndex + 1, port.m_settings.role,
+                 port.m_settings.role == SwitchPortSettings::ROLE_LOOP ? port.m_settings.loopPartner
+                                                                       : 0});
+        }
+    }
+}
+
+std::string RandomSession::CheckApplied(SessionOutcome& outcome)
+{
+    if (m_applyProblem.empty())
+        return "";
+    outcome.invariant = "f:";
+    return m_applyProblem;
 }

@@ -8,10 +8,13 @@
 //   (c) no setting went out whose status the program never had;
 //   (d) after a complete read-back the program shows what the devices hold, and draws each
 //       DMX port's universe as the device's code reads;
-//   (e) a confirmed choice the program holds no longer (sent) is what the device holds.
+//   (e) a confirmed choice the program holds no longer (sent) is what the device holds;
+//   (f) Apply wrote every ticked row that still differed, or named it as left alone;
+//       what it wrote counts as the user's choice for (a) and (e).
 // A step carries only numbers, read against the rack as it stands when the step runs, so
 // any sub-list of steps replays the same way.
 
+#include "settings/SavedRack.h"
 #include "support/ModelLab.h"
 #include "support/SettingFields.h"
 
@@ -19,6 +22,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,6 +63,13 @@ enum class StepKind
     PanelChangesModularSwitch,  // any of the changes above, on the modular switch
     DeviceAwayAndBack,  // unchanged, and read again
     DeviceAwayAndBackUnderDialog,
+    // A saved rack compared and applied back: the "file" is the rack as it stood when
+    // saved; rows are ticked and unticked, devices assigned by hand.
+    SaveRack,
+    OpenCompare,
+    TickCompareRow,
+    AssignByHand,
+    PressApply,
 };
 
 const char* StepKindName(StepKind kind);
@@ -148,6 +159,17 @@ private:
     // An OK of a switch port: the pairing it chose, which overrules earlier choices of
     // the partner.
     void NoteLoopChoice(const rkSwitchPort& port);
+    // Compare and Apply, as the user works the compare window.
+    // Now and then with one device saved as the unit it replaced, for a hand assignment.
+    std::string SaveRack(const Step& step);
+    std::string OpenCompare();
+    std::string TickCompareRow(const Step& step);
+    std::string AssignByHand(const Step& step);
+    std::string PressApply();
+    // What Apply wrote into the program becomes the user's choice for the device.
+    void NoteAppliedChoices();
+    std::string CheckApplied(SessionOutcome& outcome);
+
     // Every invariant; the first broken one, or an empty text.
     std::string CheckInvariants(SessionOutcome& outcome);
     std::string CheckChosenOnly(SessionOutcome& outcome);
@@ -176,6 +198,8 @@ private:
     int m_itemDevice = -1;
     SettingFields m_itemBefore;
     SettingFields m_dialogEdits;
+    std::optional<SavedRack> m_savedRack;
+    std::string m_applyProblem;  // (f), found by the last Apply
     bool m_checkPicture = false;
     bool m_idle = false;
     bool m_trace = false;

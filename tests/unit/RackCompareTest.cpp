@@ -280,3 +280,102 @@ TEST(RackCompare, TakesOnlyTheChosenDifferencesFromTheFile)
     expected.node->name = "Stage";
     EXPECT_EQ(WithChosen(named, saved, {all[0]}), expected);
 }
+
+TEST(RackCompare, AnItemIsTheSameOnlyWhenItsOwnValueIs)
+{
+    const SavedDevice base = Full();
+    struct Case
+    {
+        const char* what;
+        Diff item;
+        std::function<void(SavedDevice&)> change;
+        bool wholeNode;  // the change takes every node item with it
+    };
+    const Case cases[] = {
+        {"name", {Diff::NAME, -1, 0, "", "", ""}, [](SavedDevice& d) { d.node->name = "Other"; }, false},
+        {"lock", {Diff::LOCK, -1, 0, "", "", ""}, [](SavedDevice& d) { d.node->locked = true; }, false},
+        {"display", {Diff::DISPLAY, -1, 0, "", "", ""},
+         [](SavedDevice& d) { d.node->displayMode = 3; }, false},
+        {"node unread", {Diff::NAME, -1, 0, "", "", ""}, [](SavedDevice& d) { d.node.reset(); }, true},
+        {"mask", {Diff::NETWORK, -1, 0, "", "", ""},
+         [](SavedDevice& d) { d.net->mask = 0xFFFF0000; }, false},
+        {"DMX port", {Diff::DMX_PORT, -1, 2, "", "", ""},
+         [](SavedDevice& d) { d.dmxPorts[1].settings.universe = 8; }, false},
+        {"DMX port unread", {Diff::DMX_PORT, -1, 2, "", "", ""},
+         [](SavedDevice& d) { d.dmxPorts.pop_back(); }, false},
+        {"switch port", {Diff::SWITCH_PORT, -1, 2, "", "", ""},
+         [](SavedDevice& d) { d.switchPorts[0].settings.vlan = 11; }, false},
+        {"module port", {Diff::MODULE_DMX_PORT, 2, 48, "", "", ""},
+         [](SavedDevice& d) { d.modules[0].dmxPorts[0].settings.universe = 1; }, false},
+        {"module pulled", {Diff::MODULE_DMX_PORT, 2, 48, "", "", ""},
+         [](SavedDevice& d) { d.modules.clear(); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SavedDevice changed = base;
+        c.change(changed);
+        EXPECT_TRUE(SameItem(base, base, c.item));
+        EXPECT_FALSE(SameItem(base, changed, c.item));
+        EXPECT_FALSE(SameItem(changed, base, c.item));
+        for (const Case& other : cases)
+        {
+            const bool untouched = KeyOf(other.item) != KeyOf(c.item) && !c.wholeNode;
+            EXPECT_TRUE(!untouched || SameItem(base, changed, other.item)) << other.what;
+        }
+    }
+}
+
+TEST(RackCompare, AnAddressMoveIsAnotherAddressOrAnotherWayOfGettingOne)
+{
+    const SavedDevice live = Full();
+    const struct
+    {
+        const char* what;
+        std::function<void(NetSettings&)> change;
+        bool moves;
+    } cases[] = {
+        {"same", [](NetSettings&) {}, false},
+        {"mask only", [](NetSettings& n) { n.mask = 0xFFFF0000; }, false},
+        {"address", [](NetSettings& n) { n.ip = 0x0A630099; }, true},
+        {"to DHCP", [](NetSettings& n) { n.dhcp = true; }, true},
+    };
+    for (const auto& c : cases)
+    {
+        SavedDevice saved = live;
+        c.change(*saved.net);
+        EXPECT_EQ(MovesAddress(live, saved), c.moves) << c.what;
+    }
+    SavedDevice dhcp = live;
+    dhcp.net->dhcp = true;
+    SavedDevice otherLease = dhcp;
+    otherLease.net->ip = 0x0A630099;
+    EXPECT_FALSE(MovesAddress(dhcp, otherLease)) << "the network gives a DHCP address";
+}
+
+TEST(RackCompare, BothHalvesOfALoopAsItStandsAndAsSaved)
+{
+    SavedDevice live = Full();
+    live.switchPorts = {{5, {Sw::ROLE_LOOP, Sw::SPEED_AUTO, 1, 6}},
+                        {6, {Sw::ROLE_LOOP, Sw::SPEED_AUTO, 1, 5}},
+                        {7, {Sw::ROLE_NORMAL, Sw::SPEED_AUTO, 1, 0}}};
+    SavedDevice saved = live;
+    saved.switchPorts[0].settings.loopPartner = 7;
+    saved.switchPorts[2].settings = {Sw::ROLE_LOOP, Sw::SPEED_AUTO, 1, 5};
+    EXPECT_EQ(LoopPartners(live, saved, 5), (std::vector<int32_t>{6, 7}));
+    EXPECT_EQ(LoopPartners(live, saved, 7), (std::vector<int32_t>{5}));
+    EXPECT_TRUE(LoopPartners(live, live, 7).empty());
+    EXPECT_TRUE(LoopPartners(live, saved, 2).empty());
+}
+
+TEST(RackCompare, AnIdentityIsTheHardwareAddressOrElseModelAndDeviceId)
+{
+    SavedDevice a = Device(ROBIN, 1);
+    SavedDevice b = Device(FINCH, 1);  // same hardware address, another model
+    EXPECT_EQ(IdentityOf(a), IdentityOf(b));
+    a.mac = {};
+    b.mac = {};
+    EXPECT_NE(IdentityOf(a), IdentityOf(b));
+    b.model = ROBIN;
+    EXPECT_EQ(IdentityOf(a), IdentityOf(b));
+}
