@@ -158,6 +158,11 @@ void rkMainFrame::MuteSockets()
     g_updateSocket->m_muted = true;
 }
 
+void rkMainFrame::ShowNotice(const wxString& text)
+{
+    SetStatusText(text, 1);
+}
+
 void rkMainFrame::UpdateItemCount()
 {
     // Setting the text repaints the window there and then, and a thousand devices arrive

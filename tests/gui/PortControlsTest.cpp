@@ -24,12 +24,12 @@ namespace
 constexpr uint32_t kNodeAddress = 0x0A4D0005;  // 10.77.0.5
 
 // A switch whose configuration message is the models' business: it only notes when it
-// was asked to send and what the port showed then.
+// was asked to send (its send begins with the read) and what the port showed then.
 class SwitchNode : public rkBaseNode
 {
 public:
-    SwitchNode(rkCanvasControl* parent) : rkBaseNode(parent, 0, 8) {}
-    void SendSwitchSettings() override
+    SwitchNode(rkCanvasControl* parent) : rkBaseNode(parent, 0, 8) { m_statusRead = true; }
+    void RequestSettingsStatus() override
     {
         ++m_sends;
         m_portChangedAtSend = m_switchPorts[0]->m_changed;
