@@ -50,6 +50,8 @@ public:
 
     void OnQuit(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
+    // Reads the interface table and hands its addresses and broadcasts to the sockets.
+    void FollowInterfaces();
     void OnTarnetEvent(ntBaseNetEvent& event);
     void OnArtNetEvent(ntBaseNetEvent& event);
     void OnUpdateEvent(ntBaseNetEvent& event);

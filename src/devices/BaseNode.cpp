@@ -292,11 +292,12 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
 void rkBaseNode::TakeReportedName(const std::string& nameBytes)
 {
     // A device renamed on its own panel or by another tool: an OK sends what it shows.
+    const std::string name = WireTextOf(nameBytes).utf8_string();
     if (!nameBytes.empty() && !m_summary->Holds(rkCanvasUIControl::FIELD_NAME) &&
-        nameBytes != m_deviceNameBytes)
+        (nameBytes != m_deviceNameBytes || name != m_settings.name))
     {
         m_deviceNameBytes = nameBytes;
-        m_settings.name = WireTextOf(nameBytes).utf8_string();
+        m_settings.name = name;
         m_summary->ShowReported();
         Refresh();
     }

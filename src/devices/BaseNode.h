@@ -88,6 +88,8 @@ public:
     // Sends the IP configuration and commits the user's values; leaves m_pendingChanges.
     // A device at an added address has its new address added too.
     void SendNetworkSettings();
+    // The held IP settings, after a settings message still waiting for its read.
+    void SendHeldNetworkSettings();
     // The address that decides reachability: the host's for a module.
     uint32_t ReachabilityAddress() const;
     // On one of the host's subnets or at an added address, so Tarnet can reach it.
@@ -147,8 +149,6 @@ protected:
     // True while the device can be reached; otherwise says in the status line that its
     // changes are held.
     bool SendsHeldChanges();
-    // The held IP settings, after a settings message still waiting for its read.
-    void SendHeldNetworkSettings();
     // After a reply for port number p: the next port, or the Art-Net step after the last.
     void AdvancePortQuery(int portNumber);
     // A step that got its answer: the next one starts with full retries and short pauses.

@@ -147,12 +147,13 @@ TEST_F(PortControls, SummaryChangeSendsNodeSettingsOrHoldsThem)
         m_node->m_statusRead = true;
         m_node->m_summary->MarkChanged();
 
+        // Sent over a read of the device's status: held (red) until it is in.
         EXPECT_TRUE(m_node->m_pendingChanges);
-        EXPECT_EQ(m_node->m_summary->m_changed, !autoSend);
+        EXPECT_TRUE(m_node->m_summary->m_changed);
         ASSERT_EQ(m_tarnet.sent.size(), autoSend ? 1u : 0u);
         if (autoSend)
         {
-            EXPECT_EQ(Opcode(m_tarnet.sent[0]), Tarnet::OP_SET_NODE_SETTINGS);
+            EXPECT_EQ(Opcode(m_tarnet.sent[0]), Tarnet::OP_GET_NODE_STATUS);
         }
     }
 }

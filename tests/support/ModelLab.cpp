@@ -261,6 +261,13 @@ void ModelLab::DeliverReplies(size_t count)
     }
 }
 
+void ModelLab::Exchange()
+{
+    SendToDevices();
+    while (!m_flight.empty())
+        DeliverReplies(m_flight.size());
+}
+
 bool ModelLab::AllReadBack()
 {
     for (size_t i = 0; i < devices.size(); ++i)

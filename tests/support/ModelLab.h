@@ -62,6 +62,9 @@ public:
     void SendToDevices();
     // Hands the oldest replies in flight to the program, and what it sends meanwhile on.
     void DeliverReplies(size_t count);
+    // What the program sent reaches the devices, and every answer comes back, until nothing
+    // is in flight: a settings message built over a fresh read goes out within.
+    void Exchange();
     size_t RepliesInFlight() const { return m_flight.size(); }
     // Polls, ticks and delivers until every device is read back, or gives up.
     bool DiscoverAll(int maxTicks);
