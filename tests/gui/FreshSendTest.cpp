@@ -57,12 +57,10 @@ enum Device
     CONDOR
 };
 
-devsim::DmxPortConfig Port(uint8_t direction, uint16_t code)
+// An output on the universe code, options 0.
+devsim::DmxPortConfig Output(uint16_t code)
 {
-    devsim::DmxPortConfig port;
-    port.direction = direction;
-    port.universeCode = code;
-    return port;
+    return devsim::DmxPortConfig{devsim::kOutput, code, 0};
 }
 
 class FreshSend : public ::testing::Test
@@ -103,6 +101,17 @@ protected:
         rkControlPanel* panel = m_lab.frame->m_controlPanel;
         panel->OnControlPressed(panel->m_updateControl->m_button);
         m_lab.SendToDevices();
+    }
+    // Auto Update off: port 1 of the Robin set to sACN in its dialog and held.
+    void HoldSacnOnPortOne()
+    {
+        g_autoSend = false;
+        auto* dialog = dynamic_cast<rkDMXPortDialog*>(Click(Node(ROBIN)->m_dmxPorts[0]));
+        ASSERT_NE(dialog, nullptr);
+        m_user.ClickSegment(m_lab.rack, dialog->m_protocolControl, DmxPortSettings::PROTOCOL_SACN);
+        m_user.Click(m_lab.rack, dialog->m_okButton);
+        ASSERT_EQ(m_lab.rack->m_root->m_dialog, nullptr);
+        ASSERT_TRUE(Node(ROBIN)->m_dmxPorts[0]->m_changed);
     }
     wxString StatusLine() const { return m_lab.frame->GetStatusBar()->GetStatusText(1); }
     size_t Taken(size_t device, const char* request) const
@@ -194,15 +203,9 @@ TEST_F(FreshSend, AReadThatFailsSendsNothingAndHoldsTheChangeInRed)
 // what its panel gave it, and neither the node settings nor the address go out.
 TEST_F(FreshSend, UpdateSendsOnlyTheMessagesThatCarryAHeldChange)
 {
-    g_autoSend = false;
-    auto* dialog = dynamic_cast<rkDMXPortDialog*>(Click(Node(ROBIN)->m_dmxPorts[0]));
-    ASSERT_NE(dialog, nullptr);
-    m_user.ClickSegment(m_lab.rack, dialog->m_protocolControl, DmxPortSettings::PROTOCOL_SACN);
-    m_user.Click(m_lab.rack, dialog->m_okButton);
-    ASSERT_EQ(m_lab.rack->m_root->m_dialog, nullptr);
-    ASSERT_TRUE(Node(ROBIN)->m_dmxPorts[0]->m_changed);
+    ASSERT_NO_FATAL_FAILURE(HoldSacnOnPortOne());
     AtPanel(ROBIN, [](devsim::DeviceState& robin) {
-        robin.dmxPorts[2] = Port(devsim::kOutput, 0x0209);
+        robin.dmxPorts[2] = Output(0x0209);
         robin.lockCode = 2;
     });
 
@@ -236,7 +239,7 @@ TEST_F(FreshSend, ADialogClosedWithNothingTouchedSendsNothing)
          [](devsim::DeviceState& s) { s.lockCode = 2; },
          [](const devsim::DeviceState& s) { return s.lockCode == 2; }},
         {"DMX port", [](FreshSend& t) { return t.Node(ROBIN)->m_dmxPorts[1]; },
-         [](devsim::DeviceState& s) { s.dmxPorts[1] = Port(devsim::kOutput, 0x0207); },
+         [](devsim::DeviceState& s) { s.dmxPorts[1] = Output(0x0207); },
          [](const devsim::DeviceState& s) { return s.dmxPorts[1].universeCode == 0x0207; }},
         {"switch port", [](FreshSend& t) { return t.Node(PLOVER)->m_switchPorts[3]; },
          [](devsim::DeviceState& s) { s.switchPorts[3].vlan = 44; },
@@ -361,7 +364,7 @@ TEST_F(FreshSend, AModulePutBackIsReadAgainBeforeAnythingIsSent)
     AtPanel(CONDOR, [&](devsim::DeviceState& s) {
         s.modules[0] = first;
         for (devsim::DmxPortConfig& port : s.modules[0])
-            port = Port(devsim::kOutput, 0x0233);
+            port = Output(0x0233);
     });
     Ticks(45);
     ASSERT_EQ(module->m_linkState, LINK_HOSTED);
@@ -390,11 +393,7 @@ TEST_F(FreshSend, AModularSwitchDownTo10PortsIsNamedSmall)
 // "Update" holds the changes of a device out of reach, and says why.
 TEST_F(FreshSend, UpdateHoldsTheChangesOfADeviceOutOfReach)
 {
-    g_autoSend = false;
-    auto* dialog = dynamic_cast<rkDMXPortDialog*>(Click(Node(ROBIN)->m_dmxPorts[0]));
-    ASSERT_NE(dialog, nullptr);
-    m_user.ClickSegment(m_lab.rack, dialog->m_protocolControl, DmxPortSettings::PROTOCOL_SACN);
-    m_user.Click(m_lab.rack, dialog->m_okButton);
+    ASSERT_NO_FATAL_FAILURE(HoldSacnOnPortOne());
     const IPv4List addresses = g_localAddresses;
     g_localAddresses = {ModelLab::FACTORY_ADDRESS};  // the computer left the devices' subnet
     ASSERT_FALSE(Node(ROBIN)->IsReachable());

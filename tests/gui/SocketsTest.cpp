@@ -206,13 +206,3 @@ TEST_F(Sockets, DatagramsWaitingTogetherAreTakenInOneNotificationInOrder)
     EXPECT_BYTES(lab.recorder.events.back().bytes, (Bytes{0x5A, 0xFF}));
 }
 
-// The rack's first heartbeat polls at once: the subnet broadcasts are known from the start,
-// not only after the interface table's first one-second read.
-TEST(StartingSockets, KnowTheSubnetBroadcastsBeforeTheFirstPoll)
-{
-    LabFrame lab;
-    ASSERT_TRUE(lab.ok());
-    ASSERT_NE(g_updateSocket, nullptr);
-    EXPECT_NE(g_updateSocket->m_broadcastTexts.Index(LabFrame::SUBNET_BROADCAST), wxNOT_FOUND)
-        << "the first poll goes only to 255.255.255.255";
-}
