@@ -112,6 +112,8 @@ void rkMainFrame::SetUp()
     SetMenuBar(new wxMenuBar);
     CreateStatusBar(2, wxSTB_DEFAULT_STYLE, 0, "status_line");
     SetStatusText(ItemCountText(0), 0);
+    // The rack's first heartbeat polls: the subnet broadcasts must be known by then.
+    FollowInterfaces();
     m_timer.Start(1000, wxTIMER_CONTINUOUS);
     g_mainFrame = this;
     LoadAddedAddresses();
@@ -158,6 +160,11 @@ void rkMainFrame::MuteSockets()
     g_updateSocket->m_muted = true;
 }
 
+void rkMainFrame::ShowNotice(const wxString& text)
+{
+    SetStatusText(text, 1);
+}
+
 void rkMainFrame::UpdateItemCount()
 {
     // Setting the text repaints the window there and then, and a thousand devices arrive
@@ -183,6 +190,11 @@ void rkMainFrame::OnQuit(wxCommandEvent&)
 }
 
 void rkMainFrame::OnTimer(wxTimerEvent&)
+{
+    FollowInterfaces();
+}
+
+void rkMainFrame::FollowInterfaces()
 {
     const IPv4List addresses = g_localAddresses;
     const IPv4List netmasks = g_netmasks;

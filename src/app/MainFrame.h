@@ -33,6 +33,8 @@ public:
 
     rkRackPanel* GetRackPanel() const { return m_rackPanel; }
     void UpdateItemCount();
+    // A sentence about something left undone, in the status line beside the count.
+    void ShowNotice(const wxString& text);
     void MuteAndClose();
     // The strip's commands: the universes window beside this one, made at first use, and
     // the report.
@@ -48,6 +50,8 @@ public:
 
     void OnQuit(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
+    // Reads the interface table and hands its addresses and broadcasts to the sockets.
+    void FollowInterfaces();
     void OnTarnetEvent(ntBaseNetEvent& event);
     void OnArtNetEvent(ntBaseNetEvent& event);
     void OnUpdateEvent(ntBaseNetEvent& event);

@@ -268,17 +268,11 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
     using namespace NodeStatusMsg;
     if (length < static_cast<int>(MIN_SIZE))
         return;
-    // The user's held (unsent) choices are kept; a re-read must not undo them silently.
-    if (!m_summary->IsHeld())
-    {
-        // Only the answer to the node's own read-back names it: a status that reaches it
-        // from a device that took its address must not rename it.
-        if (m_queryStep == QUERY_STATUS)
-            TakeReportedName(ReadWireBytes(data, length, DEVICE_NAME, DEVICE_NAME_SIZE));
-        if (data[LOCK] != 0)
-            m_settings.locked = data[LOCK] != 1;
+    // What the user touched and holds is kept; the rest follows the device.
+    if (data[LOCK] != 0 && !m_summary->Holds(rkCanvasUIControl::FIELD_LOCK))
+        m_settings.locked = data[LOCK] != 1;
+    if (!m_summary->Holds(rkCanvasUIControl::FIELD_DISPLAY))
         m_settings.displayMode = data[DISPLAY_MODE];
-    }
     m_extraSetting1 = data[EXTRA_SETTING_1];
     m_extraSetting2 = data[EXTRA_SETTING_2];
     m_statusText = ReadWireText(data, length, STATUS_TEXT, STATUS_TEXT_SIZE);
@@ -290,17 +284,29 @@ void rkBaseNode::OnNodeStatus(const uint8_t* data, int length)
         m_hidden = false;
         RelayoutRack();
     }
+    m_summary->ShowReported();
     Refresh();
+    m_freshSend.OnStatusRead();
 }
 
 void rkBaseNode::TakeReportedName(const std::string& nameBytes)
 {
     // A device renamed on its own panel or by another tool: an OK sends what it shows.
-    if (!nameBytes.empty())
+    const std::string name = WireTextOf(nameBytes).utf8_string();
+    if (!nameBytes.empty() && !m_summary->Holds(rkCanvasUIControl::FIELD_NAME) &&
+        (nameBytes != m_deviceNameBytes || name != m_settings.name))
     {
         m_deviceNameBytes = nameBytes;
-        m_settings.name = WireTextOf(nameBytes).utf8_string();
+        m_settings.name = name;
+        m_summary->ShowReported();
+        Refresh();
     }
+    m_freshSend.OnNameRead();
+}
+
+wxString rkBaseNode::NoticeName() const
+{
+    return m_productName + " \"" + wxString::FromUTF8(m_settings.name) + "\" (" + m_net.ipText + ")";
 }
 
 void rkBaseNode::RelayoutRack()
@@ -390,16 +396,36 @@ void rkBaseNode::OnDisabledPortStatus(const uint8_t* data, int length)
 
 void rkBaseNode::SendAllSettings()
 {
-    if (m_host)
+    if (m_host || !SendsHeldChanges())
         return;
-    if (!IsBeingEdited())
+    if (m_summary->m_changed && !IsBeingEdited())
         SendNodeSettings();
     for (rkDMXPort* port : m_dmxPorts)
-        if (!port->IsBeingEdited())
+        if (port->m_changed && !port->IsBeingEdited())
             SendPortSettings(port);
-    if (!NetworkBeingEdited())
-        SendNetworkSettings();
+    SendHeldNetworkSettings();
     m_pendingChanges = false;
+}
+
+bool rkBaseNode::SendsHeldChanges()
+{
+    if (IsReachable())
+        return true;
+    if (g_mainFrame)
+        g_mainFrame->ShowNotice(NoticeName() +
+                                " is out of reach: its changes are held until it can be reached.");
+    return false;
+}
+
+void rkBaseNode::SendHeldNetworkSettings()
+{
+    if (!m_net.netChanged || NetworkBeingEdited())
+        return;
+    // The address goes last: a read for the settings goes to the address it has now.
+    if (m_freshSend.Waiting())
+        m_freshSend.SendNetworkAfter();
+    else
+        SendNetworkSettings();
 }
 
 bool rkBaseNode::NetworkBeingEdited() const
@@ -411,6 +437,24 @@ bool rkBaseNode::SwitchSettingsBeingEdited() const
 {
     return IsBeingEdited() || std::any_of(m_switchPorts.begin(), m_switchPorts.end(),
                                           [](const rkSwitchPort* port) { return port->IsBeingEdited(); });
+}
+
+bool rkBaseNode::HoldsSwitchSettingsChange() const
+{
+    return m_summary->m_changed ||
+           std::any_of(m_switchPorts.begin(), m_switchPorts.end(),
+                       [](const rkSwitchPort* port) { return port->m_changed; });
+}
+
+void rkBaseNode::ForgetDmxPorts()
+{
+    for (rkDMXPort* port : m_dmxPorts)
+    {
+        port->m_read = false;
+        port->m_changed = false;
+    }
+    m_pendingChanges = false;
+    Refresh();
 }
 
 void rkBaseNode::SendNetworkSettings()
@@ -430,10 +474,27 @@ void rkBaseNode::SendNetworkSettings()
 
 void rkBaseNode::SendNodeSettings()
 {
-    using namespace SetNodeSettingsMsg;
     // Unread lock and display would go out as defaults: a locked device unlocked.
-    if (!m_statusRead)
-        return;
+    if (m_statusRead)
+        m_freshSend.Begin();
+}
+
+void rkBaseNode::SendSwitchSettings()
+{
+    SendNodeSettings();
+}
+
+void rkBaseNode::RequestSettingsStatus()
+{
+    // The name comes in the poll reply, lock and display in the status; the status is
+    // asked last, so the name is in when it arrives.
+    PollDevice();
+    RequestStatus();
+}
+
+void rkBaseNode::WriteSettingsNow()
+{
+    using namespace SetNodeSettingsMsg;
     uint8_t message[SIZE] = {};
     WriteU16Be(message, Tarnet::OPCODE_OFFSET, Tarnet::OP_SET_NODE_SETTINGS);
     WriteWireText(message, DEVICE_NAME, DEVICE_NAME_MAX, wxString::FromUTF8(m_settings.name),
@@ -444,6 +505,7 @@ void rkBaseNode::SendNodeSettings()
     message[EXTRA_SETTING_2] = static_cast<uint8_t>(m_extraSetting2);
     g_tarnetSocket->SendToAddress(message, sizeof(message), m_net.ip);
     m_summary->MarkSent();
+    Refresh();
 }
 
 void rkBaseNode::SendPortSettings(rkDMXPort* port)
@@ -479,10 +541,6 @@ void rkBaseNode::SendPortSettings(rkDMXPort* port)
     port->MarkSent();
 }
 
-void rkBaseNode::SendSwitchSettings()
-{
-}
-
 void rkBaseNode::AdvancePortQuery(int portNumber)
 {
     const int next = portNumber - m_portBase + 1;
@@ -503,22 +561,29 @@ void rkBaseNode::OnTarnetMessage(const uint8_t* data, int length)
     switch (opcode & 0xFF)
     {
     case Tarnet::OP_GET_NODE_STATUS & 0xFF:
+    {
         if (length < static_cast<int>(NodeStatusMsg::MIN_SIZE))
             return;
+        const bool counts = reply && m_queryStep == QUERY_STATUS && !StepWaitsForSettling();
         OnNodeStatus(data, length);
-        if (reply && m_queryStep == QUERY_STATUS)
+        if (counts)
             BeginQueryStep(QUERY_PORTS, 0);
         break;
+    }
     case Tarnet::OP_GET_DMX_PORT_STATUS & 0xFF:
+    {
         if (!DmxPortMsg::IsComplete(data, length))
             return;
-        OnPortStatus(data, length);
         // Only the answer for the port asked moves the read-back on: a late or reordered
         // one for a later port would skip the ports between, leaving them unread.
-        if (reply && m_queryStep == QUERY_PORTS &&
-            data[DmxPortMsg::PORT_NUMBER] == m_queryIndex + m_portBase)
+        const bool counts = reply && m_queryStep == QUERY_PORTS &&
+                            data[DmxPortMsg::PORT_NUMBER] == m_queryIndex + m_portBase &&
+                            !StepWaitsForSettling();
+        OnPortStatus(data, length);
+        if (counts)
             AdvancePortQuery(data[DmxPortMsg::PORT_NUMBER]);
         break;
+    }
     default:
         break;
     }
@@ -538,6 +603,10 @@ void rkBaseNode::Tick(int elapsedMs)
         }
     }
     if (!FollowReachability())
+        return;
+    m_freshSend.Tick();
+    // Asked within the hold, the answer would be dropped: the step waits it out.
+    if (StepWaitsForSettling())
         return;
     if (m_queryRetries == 0)
     {
@@ -559,6 +628,24 @@ void rkBaseNode::Tick(int elapsedMs)
         break;
     default:
         break;
+    }
+}
+
+bool rkBaseNode::StepWaitsForSettling()
+{
+    switch (m_queryStep)
+    {
+    case QUERY_STATUS:
+        return (m_summary->m_touched != 0 && m_summary->m_settling.Settling()) ||
+               std::any_of(m_switchPorts.begin(), m_switchPorts.end(),
+                           [](const rkSwitchPort* port) { return port->m_settling.Settling(); });
+    case QUERY_PORTS:
+    {
+        const rkDMXPort* port = GetDmxPort(m_queryIndex + m_portBase);
+        return port && port->m_settling.Settling();
+    }
+    default:
+        return false;
     }
 }
 

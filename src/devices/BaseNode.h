@@ -5,6 +5,7 @@
 
 #include "common/Controls/CanvasControl.h"
 #include "common/SentSettling.h"
+#include "devices/FreshSend.h"
 #include "net/NodeNetConfig.h"
 #include "settings/DeviceSettings.h"
 
@@ -60,10 +61,22 @@ public:
     virtual void OnPortStatus(const uint8_t* data, int length);
     virtual void OnInputPortStatus(const uint8_t* data, int length);
     virtual void OnOutputPortStatus(const uint8_t* data, int length);
+    // Sends only the messages that carry a held change; a device out of reach keeps them.
     virtual void SendAllSettings();
-    virtual void SendNodeSettings();
+    // Both read the device's settings status first and send once it is in (rkFreshSend).
+    void SendNodeSettings();
+    void SendSwitchSettings();
     virtual void SendPortSettings(rkDMXPort* port);
-    virtual void SendSwitchSettings();
+    // Asks for the status the settings message is built over.
+    virtual void RequestSettingsStatus();
+    // Builds the settings message from what the node holds now and sends it.
+    virtual void WriteSettingsNow();
+    // The name comes in the poll reply, apart from the settings status.
+    virtual bool NameComesApart() const { return true; }
+    // The poll reply's name field; kept while the user holds an edit of the name.
+    void TakeReportedName(const std::string& nameBytes);
+    // "Robin \"FOH\" (10.0.0.1)", for the status line.
+    wxString NoticeName() const;
     virtual void OnTarnetMessage(const uint8_t* data, int length);
     virtual void Tick(int elapsedMs);
     virtual rkDMXPort* GetDmxPort(int portNumber);
@@ -75,6 +88,8 @@ public:
     // Sends the IP configuration and commits the user's values; leaves m_pendingChanges.
     // A device at an added address has its new address added too.
     void SendNetworkSettings();
+    // The held IP settings, after a settings message still waiting for its read.
+    void SendHeldNetworkSettings();
     // The address that decides reachability: the host's for a module.
     uint32_t ReachabilityAddress() const;
     // On one of the host's subnets or at an added address, so Tarnet can reach it.
@@ -87,6 +102,10 @@ public:
     // out until the dialog's OK sends or holds them.
     bool NetworkBeingEdited() const;
     bool SwitchSettingsBeingEdited() const;  // the node settings or a switch port
+    // The user holds an unsent change of the node settings or of a switch port.
+    bool HoldsSwitchSettingsChange() const;
+    // Forgets what was read of the DMX ports: a module put in a slot is another module.
+    void ForgetDmxPorts();
 
     wxString m_productName;
     NodeSettings m_settings;  // name, lock and display time-out
@@ -121,8 +140,15 @@ public:
     int32_t m_stalledMs = 0;  // time since the current step's retries ran out
     int32_t m_resumePauseMs = FIRST_RESUME_PAUSE_MS;
     bool m_reachableAtLastTick = true;
+    rkFreshSend m_freshSend{*this};
 
 protected:
+    // A report of an item that a send holds only by its settling is dropped: the read-back
+    // step waits for the hold to pass and asks again rather than count the item read.
+    virtual bool StepWaitsForSettling();
+    // True while the device can be reached; otherwise says in the status line that its
+    // changes are held.
+    bool SendsHeldChanges();
     // After a reply for port number p: the next port, or the Art-Net step after the last.
     void AdvancePortQuery(int portNumber);
     // A step that got its answer: the next one starts with full retries and short pauses.
@@ -132,8 +158,6 @@ protected:
     void RelayoutRack();
 
 private:
-    // The name a status reports, as its bytes were read; an empty one was not reported.
-    void TakeReportedName(const std::string& nameBytes);
     // A port status whose direction reads Disabled, complete up to the direction.
     void OnDisabledPortStatus(const uint8_t* data, int length);
     // Enables the node and its children, or of them only the Ethernet ports.

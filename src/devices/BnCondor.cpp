@@ -10,6 +10,6 @@ bnCondor::bnCondor(rkCanvasControl* parent) : rkCondor(parent)
 void bnCondor::SetSwitchPortCount(int count)
 {
     rkCondor::SetSwitchPortCount(count);
-    if (m_switchPortCount == MODULAR_LARGE_PORT_COUNT)
-        m_productName = ModelName::BRIONET_CONDOR_L;
+    m_productName = m_switchPortCount == MODULAR_LARGE_PORT_COUNT ? ModelName::BRIONET_CONDOR_L
+                                                                   : ModelName::BRIONET_CONDOR_S;
 }

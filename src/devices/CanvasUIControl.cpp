@@ -186,9 +186,28 @@ bool rkCanvasUIControl::OnClick(rkCanvasControl*, wxPoint)
     // Until the device has told its settings, OK would send defaults in their place.
     if (!m_node || !m_node->m_statusRead)
         return false;
+    BeginEdit();
     rkCanvasControl* root = GetRoot();
     root->ShowDialog(new rkGlobalSettingsDialog(root, m_node));
     return false;
+}
+
+void rkCanvasUIControl::BeginEdit()
+{
+    if (!IsHeld())
+        m_touched = 0;
+}
+
+void rkCanvasUIControl::ShowReported()
+{
+    auto* dialog = dynamic_cast<rkGlobalSettingsDialog*>(GetRoot()->m_dialog);
+    if (dialog && dialog->m_node == m_node)
+        dialog->FollowNode();
+}
+
+bool rkCanvasUIControl::Holds(unsigned field) const
+{
+    return (m_touched & field) != 0 && IsHeld();
 }
 
 bool rkCanvasUIControl::IsHeld() const
@@ -204,6 +223,9 @@ void rkCanvasUIControl::MarkSent()
 
 void rkCanvasUIControl::MarkChanged()
 {
+    // Marked with no field touched (Apply writes the settings whole), all are the caller's.
+    if (m_touched == 0)
+        m_touched = FIELD_NAME | FIELD_LOCK | FIELD_DISPLAY;
     m_changed = true;
     m_node->m_pendingChanges = true;
     if (g_autoSend)

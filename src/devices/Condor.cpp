@@ -56,27 +56,38 @@ void rkCondor::RequestStatus()
 
 void rkCondor::SendAllSettings()
 {
-    if (!SwitchSettingsBeingEdited())
+    if (!SendsHeldChanges())
+        return;
+    if (HoldsSwitchSettingsChange() && !SwitchSettingsBeingEdited())
         SendSwitchSettings();
     // Every filled slot: modules may sit after empty ones.
     for (int slot = FilledSlotFrom(0); slot >= 0; slot = FilledSlotFrom(slot + 1))
     {
         for (int j = 0; j < m_moduleDmxCount[slot]; ++j)
             // The table may report more ports than the module has.
-            if (rkDMXPort* port = m_modules[slot]->GetDmxPort(j); port && !port->IsBeingEdited())
+            if (rkDMXPort* port = m_modules[slot]->GetDmxPort(j);
+                port && port->m_changed && !port->IsBeingEdited())
                 SendPortSettings(port);
         m_modules[slot]->m_pendingChanges = false;
     }
-    if (!NetworkBeingEdited())
-        SendNetworkSettings();
+    SendHeldNetworkSettings();
+    m_pendingChanges = false;
 }
 
-void rkCondor::SendNodeSettings()
+void rkCondor::RequestSettingsStatus()
 {
-    SendSwitchSettings();
+    SendTarnet(SwitchMsg::BuildGetSwitchStatus(), m_net.ip);
 }
 
-void rkCondor::SendSwitchSettings()
+bool rkCondor::StepWaitsForSettling()
+{
+    if (m_queryStep != QUERY_PORTS)
+        return rkBaseNode19Inch::StepWaitsForSettling();
+    const rkDMXPort* port = GetDmxPort(m_queryIndex);
+    return port && port->m_settling.Settling();
+}
+
+void rkCondor::WriteSettingsNow()
 {
     // Ports rebuilt for a new count hold defaults until the switch reports them.
     if (!std::all_of(m_switchPorts.begin(), m_switchPorts.end(),
@@ -132,12 +143,9 @@ void rkCondor::SetSwitchPortCount(int count)
         return;
     DeleteSwitchPorts(*this);
     AddSwitchPorts(*this, count);
-    int backShift = SMALL_BACK_SHIFT;
-    if (count == LARGE_PORT_COUNT)
-    {
-        m_productName = ModelName::CONDOR_L;
-        backShift = 0;
-    }
+    const bool large = count == LARGE_PORT_COUNT;
+    m_productName = large ? ModelName::CONDOR_L : ModelName::CONDOR_S;
+    const int backShift = large ? 0 : SMALL_BACK_SHIFT;
     for (rkSwitchPort* port : m_switchPorts)
     {
         const int i = port->m_portIndex;
@@ -172,7 +180,8 @@ void rkCondor::OnSwitchStatus(const uint8_t* data, int length, bool reply)
         return;
     // A read-back that starts again (back from lost, a new address) reads everything again:
     // the switch may have been reset or changed at its panel meanwhile.
-    if (m_firstStatus || m_queryStep == QUERY_STATUS)
+    const bool counts = reply && m_queryStep == QUERY_STATUS && !StepWaitsForSettling();
+    if (m_firstStatus || m_queryStep == QUERY_STATUS || m_freshSend.Waiting())
     {
         ApplySwitchStatus(*this, fields, data, length, SwitchMsg::MODULAR);
         m_switchMode = fields.switchMode;
@@ -187,19 +196,21 @@ void rkCondor::OnSwitchStatus(const uint8_t* data, int length, bool reply)
         ReadUnreadEntries(*this, fields, data, length, SwitchMsg::MODULAR);
     }
     ApplyModuleTable(data);
-    if (reply && m_queryStep == QUERY_STATUS)
+    if (counts)
         StartPortWalk();
     Refresh();
+    m_freshSend.OnStatusRead();
 }
 
 void rkCondor::OnDmxPortStatus(const uint8_t* data, int length, bool reply)
 {
     if (!reply || m_queryStep != QUERY_PORTS || !DmxPortMsg::IsComplete(data, length))
         return;
-    OnPortStatus(data, length);
     // Requests are repeated on every tick, so a second reply for a port already passed
     // may arrive; only the reply for the port asked moves the walk on.
-    if (data[DmxPortMsg::PORT_NUMBER] == m_queryIndex)
+    const bool counts = data[DmxPortMsg::PORT_NUMBER] == m_queryIndex && !StepWaitsForSettling();
+    OnPortStatus(data, length);
+    if (counts)
         AdvancePortWalk();
 }
 
@@ -215,7 +226,12 @@ void rkCondor::ApplyModuleTable(const uint8_t* data)
         if (count > old)
         {
             if (m_modules[slot])
+            {
+                // Put back or swapped: what the slot held before says nothing of it.
                 m_modules[slot]->m_linkState = LINK_HOSTED;
+                m_modules[slot]->ForgetDmxPorts();
+                StartQuery();
+            }
             else
                 CreateModule(slot);
             m_modules[slot]->SetPortNumbers(PORTS_PER_SLOT * (slot + 1));

@@ -23,8 +23,9 @@ public:
 
     void RequestStatus() override;
     void SendAllSettings() override;
-    void SendNodeSettings() override;
-    void SendSwitchSettings() override;
+    void RequestSettingsStatus() override;
+    void WriteSettingsNow() override;
+    bool NameComesApart() const override { return false; }  // the switch status names it
     void OnTarnetMessage(const uint8_t* data, int length) override;
     void Tick(int elapsedMs) override;
     rkDMXPort* GetDmxPort(int portNumber) override;
@@ -41,6 +42,9 @@ public:
     bool m_firstStatus = true;
     rkBadgeLabel m_badge;
     int32_t m_statusElapsed = 0;
+
+protected:
+    bool StepWaitsForSettling() override;
 
 private:
     void OnSwitchPollReply(const uint8_t* data, int length);

@@ -8,8 +8,7 @@
 
 namespace NodeStatusMsg
 {
-constexpr size_t DEVICE_NAME = 8;  // as in the poll reply; all zero: not reported
-constexpr size_t DEVICE_NAME_SIZE = 18;
+// Bytes 8 to 33 are not defined: the name comes from the poll reply alone.
 constexpr size_t LOCK = 34;  // 0 not reported, 1 unlocked, other locked
 constexpr size_t DISPLAY_MODE = 35;
 constexpr size_t STATUS_TEXT = 36;

@@ -236,7 +236,10 @@ void FollowDevice(const ReportedNet& before, NodeNetConfig& net)
         net.newDhcp = net.dhcp;
 }
 
-void TakeReportedNet(uint32_t address, uint32_t mask, uint32_t sender, NodeNetConfig& net)
+// An open network dialog holds its choices, as every dialog holds its item: a change at
+// the device must not move the mode the user is typing an address for.
+void TakeReportedNet(uint32_t address, uint32_t mask, uint32_t sender, bool edited,
+                     NodeNetConfig& net)
 {
     const ReportedNet before(net);
     net.mask = mask;
@@ -245,7 +248,8 @@ void TakeReportedNet(uint32_t address, uint32_t mask, uint32_t sender, NodeNetCo
     net.dhcp = address == 0;
     if (net.dhcp)
         net.ip = sender;
-    FollowDevice(before, net);
+    if (!edited)
+        FollowDevice(before, net);
 }
 } // namespace
 
@@ -284,7 +288,7 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
     const ReportedNet before(net);
     // Right after new IP settings went out, a reply may still tell the ones from before.
     if (!node->m_netSettling.Settling())
-        TakeReportedNet(address, mask, sender, net);
+        TakeReportedNet(address, mask, sender, node->NetworkBeingEdited(), net);
     net.model = model;
     net.deviceId = deviceId;
     std::memcpy(net.mac, data + MAC, MAC_SIZE);
@@ -297,6 +301,8 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
         node->StartQuery();
     if (isNew)
         AddNewNode(*node, data, length, rack);
+    else
+        node->TakeReportedName(ReadWireBytes(data, length, DEVICE_NAME, DEVICE_NAME_SIZE));
     // Every device answers every poll, nearly always with what it said before: such a
     // reply must not repaint the device.
     if (isNew || node->m_linkState != previousState || !(ReportedNet(net) == before))

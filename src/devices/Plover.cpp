@@ -40,18 +40,20 @@ void rkPlover::RequestStatus()
 
 void rkPlover::SendAllSettings()
 {
-    if (!SwitchSettingsBeingEdited())
+    if (!SendsHeldChanges())
+        return;
+    if (HoldsSwitchSettingsChange() && !SwitchSettingsBeingEdited())
         SendSwitchSettings();
-    if (!NetworkBeingEdited())
-        SendNetworkSettings();
+    SendHeldNetworkSettings();
+    m_pendingChanges = false;
 }
 
-void rkPlover::SendNodeSettings()
+void rkPlover::RequestSettingsStatus()
 {
-    SendSwitchSettings();
+    SendTarnet(SwitchMsg::BuildGetSwitchStatus(), m_net.ip);
 }
 
-void rkPlover::SendSwitchSettings()
+void rkPlover::WriteSettingsNow()
 {
     SendSwitchSettingsOf(*this, SwitchMsg::EIGHT_PORT, static_cast<uint16_t>(m_switchMode), 0, 0);
 }
@@ -72,12 +74,14 @@ void rkPlover::OnSwitchStatus(const uint8_t* data, int length, bool reply)
     SwitchMsg::Fields fields;
     if (!ReadCompleteStatus(*this, data, length, SwitchMsg::EIGHT_PORT, fields))
         return;
+    const bool counts = reply && m_queryStep == QUERY_STATUS && !StepWaitsForSettling();
     ApplySwitchStatus(*this, fields, data, length, SwitchMsg::EIGHT_PORT);
     m_switchMode = fields.switchMode;
     // The eight-port switches read no DMX ports and take no Art-Net step.
-    if (reply && m_queryStep == QUERY_STATUS)
+    if (counts)
         m_queryStep = QUERY_IDLE;
     Refresh();
+    m_freshSend.OnStatusRead();
 }
 
 void rkPlover::OnSwitchPollReply(const uint8_t* data, int length)
@@ -87,12 +91,7 @@ void rkPlover::OnSwitchPollReply(const uint8_t* data, int length)
                                   TarnetPollReplyMsg::EIGHT_PORT_MIN_SIZE, fields))
         return;
     m_id = fields.deviceId;
-    // A name the user holds unsent stays, as it does over a status.
-    if (!m_summary->IsHeld())
-    {
-        m_settings.name = fields.deviceName.utf8_string();
-        m_deviceNameBytes = fields.deviceNameBytes;
-    }
+    TakeReportedName(fields.deviceNameBytes);
     SendTarnet(SwitchMsg::BuildGetSwitchStatus(), m_net.ip);
     Refresh();
 }

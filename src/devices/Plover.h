@@ -13,8 +13,9 @@ public:
 
     void RequestStatus() override;
     void SendAllSettings() override;
-    void SendNodeSettings() override;
-    void SendSwitchSettings() override;
+    void RequestSettingsStatus() override;
+    void WriteSettingsNow() override;
+    bool NameComesApart() const override { return false; }  // the switch status names it
     void OnTarnetMessage(const uint8_t* data, int length) override;
 
     uint32_t m_switchMode = 1;  // echoed, low byte first on the wire

@@ -54,14 +54,14 @@ bool ReadCompleteStatus(const rkBaseNode& node, const uint8_t* data, int length,
 void ApplySwitchStatus(rkBaseNode& node, const SwitchMsg::Fields& fields, const uint8_t* data,
                        int length, const SwitchMsg::Form& form)
 {
-    // The user's held (unsent) choices are kept; a re-read must not undo them silently.
-    if (!node.m_summary->IsHeld())
-    {
-        node.m_settings.name = fields.deviceName.utf8_string();
-        node.m_deviceNameBytes = fields.deviceNameBytes;
+    // What the user touched and holds is kept; the rest follows the device.
+    const rkCanvasUIControl& summary = *node.m_summary;
+    if (!summary.Holds(rkCanvasUIControl::FIELD_LOCK))
         node.m_settings.locked = fields.locked;
+    if (!summary.Holds(rkCanvasUIControl::FIELD_DISPLAY))
         node.m_settings.displayMode = fields.displayMode;
-    }
+    node.TakeReportedName(fields.deviceNameBytes);
+    node.m_summary->ShowReported();
     node.m_statusText = fields.statusText;
     node.m_statusRead = true;
     for (int i = 0; i < fields.entryCount; ++i)

@@ -145,6 +145,7 @@ bool rkDMXPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
         TakeKeypadKey();
     else
         return false;
+    m_touched = m_touched || sender != m_okButton;
     return true;
 }
 
@@ -154,6 +155,7 @@ int rkDMXPortDialog::FilterChar(int keyCode)
         return -1;
     // The dialog writes the field itself, so the field never inserts the key.
     EnterUniverseKey(keyCode);
+    m_touched = true;
     return 0;
 }
 
@@ -225,8 +227,10 @@ void rkDMXPortDialog::Confirm()
 {
     Refresh();
     GetRoot()->CloseDialog();
-    // Still alive: the root deletes a closed dialog only at the next dialog change.
-    m_port->MarkChanged();
+    // Still alive: the root deletes a closed dialog only at the next dialog change. Nothing
+    // touched, nothing is the user's to send.
+    if (m_touched)
+        m_port->MarkChanged();
     ClearFocus();
 }
 

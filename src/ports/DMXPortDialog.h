@@ -45,6 +45,7 @@ public:
     rkCanvasTextControl* m_universeText;
     bool m_firstKey = true;   // the next keypad key starts a fresh number
     int32_t m_moduleSlot = 0; // the node's module slot, 0 for a node of its own
+    bool m_touched = false;   // a control was used: OK sends
 
 private:
     void TakeKeypadKey();

@@ -119,7 +119,7 @@ void rkEthernetPort::MarkChanged()
     m_network->netChanged = true;
     node->m_pendingChanges = true;
     if (g_autoSend)
-        node->SendNetworkSettings();
+        node->SendHeldNetworkSettings();
     Refresh();
 }
 

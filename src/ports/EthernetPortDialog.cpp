@@ -78,6 +78,7 @@ bool rkEthernetPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
         TakeAddress(m_maskText, net.newMask);
     else
         return false;
+    m_touched = m_touched || sender != m_okButton;
     return true;
 }
 
@@ -90,7 +91,9 @@ void rkEthernetPortDialog::Close()
 {
     Refresh();
     GetRoot()->CloseDialog();
-    m_port->MarkChanged();
+    // Nothing touched, nothing is the user's to send.
+    if (m_touched)
+        m_port->MarkChanged();
     ClearFocus();
 }
 

@@ -36,6 +36,7 @@ public:
     rkCanvasIPTextControl* m_ipText;
     rkCanvasIPTextControl* m_maskText;
     wxFont m_font;
+    bool m_touched = false;  // a control was used: OK sends
 
 private:
     void Close();

@@ -117,9 +117,11 @@ bool rkGlobalSettingsDialog::OnClick(rkCanvasControl* sender, wxPoint)
         Confirm();
         return true;
     }
+    rkCanvasUIControl* summary = m_node->m_summary;
     if (sender == m_nameText)
     {
         m_node->m_settings.name = m_nameText->m_text.utf8_string();
+        summary->m_touched |= rkCanvasUIControl::FIELD_NAME;
         return true;
     }
     if (sender == m_displayControl)
@@ -127,14 +129,28 @@ bool rkGlobalSettingsDialog::OnClick(rkCanvasControl* sender, wxPoint)
         const int segment = m_displayControl->m_selection;
         if (segment >= 0 && segment < DISPLAY_CHOICE_COUNT)
             m_node->m_settings.displayMode = DISPLAY_CHOICES[segment].displayMode;
+        summary->m_touched |= rkCanvasUIControl::FIELD_DISPLAY;
         return true;
     }
     if (sender == m_lockSwitch)
     {
         m_node->m_settings.locked = m_lockSwitch->m_on;
+        summary->m_touched |= rkCanvasUIControl::FIELD_LOCK;
         return true;
     }
     return false;
+}
+
+void rkGlobalSettingsDialog::FollowNode()
+{
+    const rkCanvasUIControl* summary = m_node->m_summary;
+    if (!summary->Holds(rkCanvasUIControl::FIELD_NAME))
+        m_nameText->m_text = wxString::FromUTF8(m_node->m_settings.name);
+    if (m_displayControl && !summary->Holds(rkCanvasUIControl::FIELD_DISPLAY))
+        m_displayControl->m_selection = SegmentOfDisplayMode(m_node->m_settings.displayMode);
+    if (m_lockSwitch && !summary->Holds(rkCanvasUIControl::FIELD_LOCK))
+        m_lockSwitch->m_on = m_node->m_settings.locked;
+    Refresh();
 }
 
 void rkGlobalSettingsDialog::Confirm()
@@ -142,7 +158,9 @@ void rkGlobalSettingsDialog::Confirm()
     Refresh();
     GetRoot()->CloseDialog();
     // Closed by its own OK, the node is still there: only its deletion closes otherwise.
-    m_node->m_summary->MarkChanged();
+    // Nothing touched, nothing is the user's to send.
+    if (m_node->m_summary->m_touched != 0)
+        m_node->m_summary->MarkChanged();
     ClearFocus();
 }
 

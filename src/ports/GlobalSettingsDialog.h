@@ -36,6 +36,8 @@ public:
     int FilterChar(int keyCode) override;
     const rkCanvasControl* EditedControl() const override;
 
+    // Shows the node's values in the fields the user has not touched: they follow the device.
+    void FollowNode();
     // The display time-out segment of a node's display code; -1 for a code that has none.
     static int SegmentOfDisplayMode(int32_t displayMode);
 

@@ -150,6 +150,8 @@ bool rkSwitchPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
         Confirm();
         return true;
     }
+    m_touched = m_touched || sender == m_roleControl ||
+                (m_speedControl && sender == m_speedControl) || sender == m_keypad;
     if (sender == m_roleControl)
     {
         m_port->m_settings.role = m_roleControl->m_selection;
@@ -175,6 +177,14 @@ bool rkSwitchPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
 
 void rkSwitchPortDialog::Confirm()
 {
+    // Nothing touched, nothing is the user's to send.
+    if (!m_touched)
+    {
+        ClearFocus();
+        Refresh();
+        GetRoot()->CloseDialog();
+        return;
+    }
     // A looped port's entry carries its partner, not its VLAN: a VLAN typed before
     // Trunk/Loop was chosen is dropped, or a later release to Normal would send it.
     if (m_port->m_settings.role == SwitchPortSettings::ROLE_LOOP)
@@ -201,6 +211,7 @@ int rkSwitchPortDialog::FilterChar(int keyCode)
     // Tab can reach a disabled field; what is typed there must not change the port.
     if (!focus->m_enabled)
         return 0;
+    m_touched = true;
     if (focus == m_vlanText)
         EnterVlanKey(keyCode);
     else

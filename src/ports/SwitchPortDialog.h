@@ -43,6 +43,7 @@ public:
     rkCanvasTextControl* m_vlanText = nullptr;  // only on ports with VLANs
     rkCanvasTextControl* m_partnerText;
     bool m_firstKey = true;  // shared by both fields: the dialog's first key starts afresh
+    bool m_touched = false;  // a control was used: OK sends
     wxFont m_font;
     // The partner the port was looped to when the dialog opened, released at OK when the
     // port is paired anew or leaves the loop.

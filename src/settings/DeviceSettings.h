@@ -32,13 +32,13 @@ struct NetSettings
 
 struct DmxPortSettings
 {
-    enum Direction
+    enum PortDirection
     {
         DIRECTION_DISABLED = 0,
         DIRECTION_INPUT = 1,   // DMX into the network
         DIRECTION_OUTPUT = 2,  // network to DMX
     };
-    enum Protocol
+    enum UniverseProtocol
     {
         PROTOCOL_NONE = -1,
         PROTOCOL_ARTNET = 0,
@@ -59,7 +59,7 @@ struct DmxPortSettings
 
 struct SwitchPortSettings
 {
-    enum Role
+    enum SwitchPortRole
     {
         ROLE_DISABLED = 0,
         ROLE_NORMAL = 1,

@@ -246,22 +246,20 @@ TEST_F(Node, NodeStatusAppliesLockDisplayTextAndShowsAHiddenNode)
 }
 
 // A device renamed on its own panel or by another tool: the next OK must not write the
-// old name back.
-TEST_F(Node, NodeStatusTellsTheNameAsReadUnlessTheUserHoldsOne)
+// old name back. The name is the poll reply's; the status's bytes there are not defined.
+TEST_F(Node, ThePollReplyTellsTheNameUnlessTheUserHoldsOne)
 {
     struct Case
     {
         const char* name;
-        bool asked;            // the node's read-back asked for the status
-        const char* reported;  // the status's name bytes
+        const char* reported;  // the poll reply's name bytes
         const char* held;      // the user's unsent name, if any
         const char* sent;      // the name bytes of the next settings message
     };
     const Case cases[] = {
-        {"renamed on the device, a Latin-1 letter", true, "B\xFChne 2", nullptr, "B\xFChne 2"},
-        {"no name reported", true, "", nullptr, "FOH Robin"},
-        {"the user's unsent name", true, "B\xFChne 2", "Stage", "Stage"},
-        {"not asked: another device at the address", false, "Stage Heron", nullptr, "FOH Robin"},
+        {"renamed on the device, a Latin-1 letter", "B\xFChne 2", nullptr, "B\xFChne 2"},
+        {"no name reported", "", nullptr, "FOH Robin"},
+        {"the user's unsent name", "B\xFChne 2", "Stage", "Stage"},
     };
     for (const Case& c : cases)
     {
@@ -269,13 +267,16 @@ TEST_F(Node, NodeStatusTellsTheNameAsReadUnlessTheUserHoldsOne)
         node->m_settings.name = "FOH Robin";
         node->m_deviceNameBytes = "FOH Robin";
         node->m_summary->m_changed = c.held != nullptr;
+        node->m_summary->m_touched = c.held ? unsigned(rkCanvasUIControl::FIELD_NAME) : 0u;
         if (c.held)
             node->m_settings.name = c.held;
-        node->m_queryStep = c.asked ? QUERY_STATUS : QUERY_IDLE;
-        Receive(NodeStatus(1, 5, "", c.reported));
+        node->TakeReportedName(c.reported);
+        // Whatever a status carries where no name is defined renames nothing.
+        node->m_queryStep = QUERY_STATUS;
+        Receive(NodeStatus(1, 5, "", "Stage Heron"));
         EXPECT_EQ(node->m_settings.name, WireTextOf(c.sent).utf8_string());
         sockets.Clear();
-        node->SendNodeSettings();
+        node->WriteSettingsNow();
         ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
         EXPECT_BYTES(SentNameField(sockets.tarnet.sent[0].bytes), NameField(c.sent));
     }
@@ -414,7 +415,7 @@ TEST_F(Node, SendPortSettingsInEachForm)
     }
 }
 
-TEST_F(Node, SendNodeSettingsCutsTheNameTo17Bytes)
+TEST_F(Node, NodeSettingsMessageCutsTheNameTo17Bytes)
 {
     node->m_settings.name = "Bühne links 1234567";  // ü is two bytes
     node->m_settings.locked = true;
@@ -423,7 +424,7 @@ TEST_F(Node, SendNodeSettingsCutsTheNameTo17Bytes)
     node->m_extraSetting2 = 0x34;
     node->m_summary->m_changed = true;
     node->m_statusRead = true;
-    node->SendNodeSettings();
+    node->WriteSettingsNow();
     ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
     Bytes expected(222, 0);
     const Bytes head = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x00, 0x20};  // SetNodeSettings
@@ -438,19 +439,29 @@ TEST_F(Node, SendNodeSettingsCutsTheNameTo17Bytes)
     EXPECT_FALSE(node->m_summary->m_changed);
 }
 
-TEST_F(Node, SendAllSettingsSendsWhatWasReadInOrderButNotForAModule)
+TEST_F(Node, SendAllSettingsSendsWhatWasReadAndHeldInOrderButNotForAModule)
 {
     node->m_pendingChanges = true;
     node->m_net.newIp = 0x0A4D0063;
+    node->m_net.netChanged = true;
     sockets.update.m_broadcastTexts = Strings({"10.77.0.255"});
     Receive(NodeStatus(2, 5, "ok"));
     Receive(PortStatus(0, 2, 0x0201, 0));
     Receive(PortStatus(2, 1, 0x0305, 0));
+    node->m_summary->m_changed = true;
+    for (rkDMXPort* port : node->m_dmxPorts)
+        port->m_changed = true;
     node->SendAllSettings();
-    // Port 1 was never reported: sending it would switch it off.
-    EXPECT_EQ(SentOpcodes(), (std::vector<uint16_t>{0x0020, 0x0030, 0x0030}));
+    // Port 1 was never reported: sending it would switch it off. The node settings wait
+    // for their read, and the address for them.
+    EXPECT_EQ(SentOpcodes(), (std::vector<uint16_t>{0x0021, 0x0030, 0x0030}));
     EXPECT_EQ(sockets.tarnet.sent[1].bytes[8], 0);
     EXPECT_EQ(sockets.tarnet.sent[2].bytes[8], 2);
+    ASSERT_EQ(sockets.update.sent.size(), 1u);  // the poll for the name
+    sockets.Clear();
+    node->TakeReportedName("");  // the poll reply
+    Receive(NodeStatus(2, 5, "ok"));
+    EXPECT_EQ(SentOpcodes(), (std::vector<uint16_t>{0x0020}));
     ASSERT_EQ(sockets.update.sent.size(), 2u);  // the subnet, the limited broadcast
     EXPECT_EQ(sockets.update.sent[0].bytes[5], 0x88);  // SetIpConfig
     EXPECT_EQ(node->m_net.ip, 0x0A4D0063u);
@@ -477,6 +488,9 @@ TEST_F(Node, NothingUnreadIsSentEvenWhenAsked)
     node->SendNodeSettings();
     node->SendPortSettings(node->m_dmxPorts[0]);
     node->m_pendingChanges = true;
+    node->m_summary->m_changed = true;
+    node->m_dmxPorts[0]->m_changed = true;
+    node->m_net.netChanged = true;
     node->SendAllSettings();
     EXPECT_TRUE(sockets.tarnet.sent.empty());
     EXPECT_EQ(sockets.update.sent.size(), 2u) << "the address always comes with discovery";
@@ -534,6 +548,7 @@ TEST_F(Node, StatusRepliesKeepTheUsersHeldChanges)
     port->m_changed = true;
     node->m_settings.locked = false;
     node->m_summary->m_changed = true;
+    node->m_summary->m_touched = rkCanvasUIControl::FIELD_LOCK | rkCanvasUIControl::FIELD_DISPLAY;
     Receive(NodeStatus(2, 1, "re-read"));
     Receive(PortStatus(0, 2, 0x0201, 0));
     EXPECT_EQ(port->m_settings.protocol, DmxPortSettings::PROTOCOL_SACN);
@@ -551,12 +566,14 @@ TEST_F(Node, AStatusThatLeftTheDeviceBeforeASendDoesNotUndoIt)
     rkDMXPort* port = node->m_dmxPorts[0];
     node->m_settings.name = "New name";
     node->m_settings.locked = true;
-    node->SendNodeSettings();
+    node->m_summary->MarkChanged();
+    Receive(NodeStatus(1, 5, "ok"));  // the read the settings message is built over
     port->m_settings.universe = 0x42;
     node->SendPortSettings(port);
 
     // Asked again before the send and answered after it, with the old values.
     node->StartQuery();
+    node->TakeReportedName("Old name");
     Receive(NodeStatus(1, 5, "ok", "Old name"));
     Receive(PortStatus(0, 2, 0x0201, 0));
     EXPECT_EQ(node->m_settings.name, "New name");
@@ -567,7 +584,8 @@ TEST_F(Node, AStatusThatLeftTheDeviceBeforeASendDoesNotUndoIt)
     for (int ms = 0; ms < SentSettling::SETTLE_MS; ms += 50)
         node->Tick(50);
     node->StartQuery();
-    Receive(NodeStatus(1, 5, "ok", "Panel name"));
+    node->TakeReportedName("Panel name");
+    Receive(NodeStatus(1, 5, "ok"));
     Receive(PortStatus(0, 2, 0x0203, 0));
     EXPECT_EQ(node->m_settings.name, "Panel name");
     EXPECT_FALSE(node->m_settings.locked);

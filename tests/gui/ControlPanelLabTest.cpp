@@ -56,24 +56,6 @@ Bytes SetDmxPortOutputBytes(uint8_t port, uint16_t universeCode)
     return message;  // options at 160..163: 0, as the device reported them
 }
 
-// The IP configuration naming a device by identifier and model; addresses LSB first.
-Bytes SetIpConfigBytes(uint16_t deviceId, uint16_t model, uint8_t lastOctet)
-{
-    Bytes message(282, 0);
-    const Bytes fields = {
-        'B', '-', 'N', 0,                     // update protocol magic
-        0x00, 0x88,                           // opcode SetIpConfig
-        0x00, 0x00,                           // trailer
-        uint8_t(deviceId >> 8), uint8_t(deviceId),
-        uint8_t(model >> 8), uint8_t(model),
-        0x00, 0x00,                           // unused
-        lastOctet, 0x00, 0x4D, 0x0A,          // 10.77.0.<last>, unchanged
-        0x00, 0xFF, 0xFF, 0xFF,               // 255.255.255.0
-    };
-    std::copy(fields.begin(), fields.end(), message.begin());
-    return message;
-}
-
 // Every settings request each device took, in the order it took them.
 std::map<std::string, std::vector<SimulatedRequest>> SettingsByDevice(const DeviceSimulator& sim)
 {
@@ -93,14 +75,6 @@ std::vector<SimulatedRequest> Tarnet(const std::vector<SimulatedRequest>& reques
         if (request.request != "SetIpConfig")
             tarnet.push_back(request);
     return tarnet;
-}
-
-Bytes IpConfig(const std::vector<SimulatedRequest>& requests)
-{
-    for (const SimulatedRequest& request : requests)
-        if (request.request == "SetIpConfig")
-            return request.bytes;
-    return Bytes();
 }
 
 std::vector<std::string> Names(const std::vector<SimulatedRequest>& requests)
@@ -136,7 +110,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ControlPanelLab, HeldChangesAreRedUntilUpdateSendsEachChangedDeviceEverything)
+TEST_F(ControlPanelLab, HeldChangesAreRedUntilUpdateSendsEachChangedDeviceWhatChanged)
 {
     DeviceSimulator sim(lab.m_peer, RACK);
     ASSERT_TRUE(sim.ok());
@@ -181,38 +155,24 @@ TEST_F(ControlPanelLab, HeldChangesAreRedUntilUpdateSendsEachChangedDeviceEveryt
     ASSERT_TRUE(RunLoopUntil(
         [&] {
             const auto byDevice = SettingsByDevice(sim);
-            return byDevice.count("10.77.0.12") && byDevice.at("10.77.0.12").size() == 6 &&
-                   byDevice.count("10.77.0.14") && byDevice.at("10.77.0.14").size() == 9;
+            return byDevice.count("10.77.0.12") && byDevice.count("10.77.0.14");
         },
         3000));
     RunLoopFor(300);
     auto byDevice = SettingsByDevice(sim);
     EXPECT_EQ(byDevice.count("10.77.0.11"), 0u) << "the unchanged device got settings";
-    // SetIpConfig arrives twice: on the subnet and to all.
-    EXPECT_EQ(byDevice["10.77.0.12"].size(), 6u);
-    EXPECT_EQ(byDevice["10.77.0.14"].size(), 9u);
-
-    // Over Tarnet, each device in turn: node settings, then every DMX port in order.
+    // Only the messages that carry a held change: the Robin's node settings, built over a
+    // fresh read, and the one DMX port of the Heron; no address, no untouched port.
     const std::vector<SimulatedRequest> robinTarnet = Tarnet(byDevice["10.77.0.12"]);
     const std::vector<SimulatedRequest> heronTarnet = Tarnet(byDevice["10.77.0.14"]);
-    std::vector<std::string> expected = {"SetNodeSettings", "SetDmxPort", "SetDmxPort", "SetDmxPort"};
-    EXPECT_EQ(Names(robinTarnet), expected);
-    expected.insert(expected.end(), 3, "SetDmxPort");
-    ASSERT_EQ(Names(heronTarnet), expected);
-    for (size_t i = 1; i < heronTarnet.size(); ++i)
-        EXPECT_EQ(heronTarnet[i].bytes.at(8), i - 1) << "port number";
-    std::string rackOrder;
-    for (rkBaseNode* node : RackNodes(rack))
-        if (node == robin || node == heron)
-            for (rkDMXPort* each : node->m_dmxPorts)
-                rackOrder += wxString::Format("Program Port %X\nFill Output\n", each->m_portIndex);
-    EXPECT_EQ(diagnostics, rackOrder) << "devices sent out of rack order";
+    EXPECT_EQ(byDevice["10.77.0.12"].size(), robinTarnet.size()) << "an address was sent";
+    EXPECT_EQ(byDevice["10.77.0.14"].size(), heronTarnet.size()) << "an address was sent";
+    EXPECT_EQ(Names(robinTarnet), std::vector<std::string>{"SetNodeSettings"});
+    ASSERT_EQ(Names(heronTarnet), std::vector<std::string>{"SetDmxPort"});
+    EXPECT_EQ(diagnostics, wxString::Format("Program Port %X\nFill Output\n", port->m_portIndex));
 
     EXPECT_BYTES(robinTarnet[0].bytes, SetNodeSettingsBytes("FOH Robin", 2, 2, 0, 0));
-    EXPECT_BYTES(heronTarnet[0].bytes, SetNodeSettingsBytes("Stage Heron", 1, 5, 0, 0));
-    EXPECT_BYTES(heronTarnet[2].bytes, SetDmxPortOutputBytes(1, 0x0307));  // sACN 7
-    EXPECT_BYTES(IpConfig(byDevice["10.77.0.12"]), SetIpConfigBytes(0x0C12, 0x0103, 12));
-    EXPECT_BYTES(IpConfig(byDevice["10.77.0.14"]), SetIpConfigBytes(0x0E14, 0x0106, 14));
+    EXPECT_BYTES(heronTarnet[0].bytes, SetDmxPortOutputBytes(1, 0x0307));  // sACN 7
 
     PointerAway();
     const wxImage sent = PaintRackWindow(rack);

@@ -10,6 +10,8 @@
 #include "common/Controls/CanvasButton.h"
 #include "common/Controls/CanvasSwitchAndButton.h"
 #include "devices/BaseNode.h"
+#include "devices/CanvasUIControl.h"
+#include "ports/EthernetPort.h"
 #include "ports/DMXPort.h"
 #include "support/CapturedSockets.h"
 #include "support/EventLoop.h"
@@ -190,7 +192,7 @@ TEST_F(ControlPanel, ScanBroadcastsOneArtPollOnEverySubnetOnlyWhenScanningIsOff)
     EXPECT_TRUE(sockets.tarnet.sent.empty());
 }
 
-TEST_F(ControlPanel, UpdateSendsEveryVisibleDeviceWithHeldChangesInRackOrder)
+TEST_F(ControlPanel, UpdateSendsEveryVisibleDeviceItsHeldChangesInRackOrder)
 {
     // Scanning off before the capture starts: a poll may go out while the click is handled.
     user.Click(panel, panel->m_scanControl->m_switch);
@@ -199,7 +201,7 @@ TEST_F(ControlPanel, UpdateSendsEveryVisibleDeviceWithHeldChangesInRackOrder)
     user.Click(panel, panel->m_updateControl->m_switch);
     ASSERT_FALSE(g_autoSend);
 
-    rkBaseNode* first = AddNode(21, 2);
+    rkBaseNode* first = AddNode(21, 3);
     rkBaseNode* unchanged = AddNode(22, 1);
     rkBaseNode* hidden = AddNode(23, 1);
     rkBaseNode* last = AddNode(24, 1);
@@ -207,37 +209,54 @@ TEST_F(ControlPanel, UpdateSendsEveryVisibleDeviceWithHeldChangesInRackOrder)
     testing::internal::CaptureStdout();
     for (rkBaseNode* node : {last, hidden, first})
         node->m_dmxPorts[0]->MarkChanged();
+    first->m_dmxPorts[2]->MarkChanged();
+    first->m_ethernetPort->MarkChanged();
+    last->m_summary->MarkChanged();
     EXPECT_TRUE(sockets.tarnet.sent.empty()) << "held while auto update is off";
+    EXPECT_TRUE(sockets.update.sent.empty()) << "held while auto update is off";
 
     user.Click(panel, panel->m_updateControl->m_button);
     testing::internal::GetCapturedStdout();
-    // Node settings, then each DMX port (port number at byte 8), device by device.
+    // Only what carries a held change, device by device: the changed DMX ports (port
+    // number at byte 8, the untouched port 2 left out), and for the node settings first
+    // the read of the device's status they are built over.
     const std::vector<std::pair<wxString, int>> tarnet = {
-        {"10.77.0.21", 0x20}, {"10.77.0.21", 0x30}, {"10.77.0.21", 0x30},
-        {"10.77.0.24", 0x20}, {"10.77.0.24", 0x30},
+        {"10.77.0.21", 0x30}, {"10.77.0.21", 0x30},
+        {"10.77.0.24", 0x21}, {"10.77.0.24", 0x30},
     };
-    EXPECT_EQ(Sends(sockets.tarnet.sent, 7), tarnet);
-    ASSERT_EQ(sockets.tarnet.sent.size(), 5u);
-    EXPECT_EQ(sockets.tarnet.sent[1].bytes.at(8), 0);
-    EXPECT_EQ(sockets.tarnet.sent[2].bytes.at(8), 1);
-    // The IP configuration, broadcast on the subnet and to all, names the device by its
-    // identifier at byte 9.
-    EXPECT_EQ(Sends(sockets.update.sent, 9),
-              (std::vector<std::pair<wxString, int>>{{"10.77.0.255", 21},
-                                                     {"255.255.255.255", 21},
-                                                     {"10.77.0.255", 24},
-                                                     {"255.255.255.255", 24}}));
+    // The heartbeats meanwhile may ask the read again, never anything else.
+    const std::vector<std::pair<wxString, int>> sent = Sends(sockets.tarnet.sent, 7);
+    ASSERT_GE(sent.size(), 4u);
+    const std::vector<std::pair<wxString, int>> firstFour(sent.begin(), sent.begin() + 4);
+    EXPECT_EQ(firstFour, tarnet);
+    for (size_t i = 4; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i], tarnet[2]);
+    EXPECT_EQ(sockets.tarnet.sent[0].bytes.at(8), 0);
+    EXPECT_EQ(sockets.tarnet.sent[1].bytes.at(8), 2);
+    // The IP configuration of the one device whose address was changed, broadcast on the
+    // subnet and to all, names the device by its identifier at byte 9; then the poll that
+    // reads the last device's name.
+    ASSERT_GE(sockets.update.sent.size(), 3u);
+    const std::vector<SentDatagram> ipConfig(sockets.update.sent.begin(),
+                                             sockets.update.sent.begin() + 2);
+    EXPECT_EQ(Sends(ipConfig, 9), (std::vector<std::pair<wxString, int>>{{"10.77.0.255", 21},
+                                                                         {"255.255.255.255", 21}}));
+    for (size_t i = 2; i < sockets.update.sent.size(); ++i)
+        EXPECT_EQ(sockets.update.sent[i].host, "10.77.0.24");
     EXPECT_FALSE(first->m_pendingChanges);
     EXPECT_FALSE(last->m_pendingChanges);
     EXPECT_TRUE(hidden->m_pendingChanges);
     EXPECT_FALSE(unchanged->m_pendingChanges);
 
-    // Turning auto update back on sends nothing that still waits.
+    // Turning auto update back on sends nothing that still waits; only the read the last
+    // device's settings wait for may be asked again.
     sockets.Clear();
     user.Click(panel, panel->m_updateControl->m_switch);
     ASSERT_TRUE(g_autoSend);
-    EXPECT_TRUE(sockets.tarnet.sent.empty());
-    EXPECT_TRUE(sockets.update.sent.empty());
+    for (const auto& [host, opcode] : Sends(sockets.tarnet.sent, 7))
+        EXPECT_EQ(std::make_pair(host, opcode), std::make_pair(wxString("10.77.0.24"), 0x21));
+    for (const SentDatagram& datagram : sockets.update.sent)
+        EXPECT_EQ(datagram.host, "10.77.0.24");
 }
 
 namespace

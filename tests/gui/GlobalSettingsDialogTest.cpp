@@ -71,13 +71,29 @@ protected:
             m_root.OnChar(int(character.GetValue()));
     }
 
+    // The device answers the read an OK's settings wait for: its poll reply names it
+    // as the node shows, its status tells lock and display time-out.
+    void AnswerTheRead(uint8_t lock, uint8_t display)
+    {
+        m_node->TakeReportedName(m_node->m_deviceNameBytes);
+        Bytes status(96, 0);
+        const Bytes header = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x80, 0x21};  // NodeStatus
+        std::copy(header.begin(), header.end(), status.begin());
+        status[34] = lock;
+        status[35] = display;
+        status[94] = 0xA1;
+        status[95] = 0xB2;
+        m_node->OnTarnetMessage(status.data(), static_cast<int>(status.size()));
+    }
+    // The SetNodeSettings datagrams sent.
     std::vector<Bytes> SentNodeSettings()
     {
         std::vector<Bytes> sent;
         for (const SentDatagram& datagram : m_sockets.tarnet.sent)
         {
             EXPECT_EQ(datagram.host, "10.77.0.12");
-            sent.push_back(datagram.bytes);
+            if (datagram.bytes.at(7) == 0x20)
+                sent.push_back(datagram.bytes);
         }
         return sent;
     }
@@ -245,6 +261,7 @@ TEST_F(NodeSettingsDialog, NameTakesSeventeenBytesAndFollowsEveryKey)
     Press(dialog->m_okButton);
     EXPECT_EQ(m_root.m_dialog, nullptr);
     EXPECT_EQ(m_root.m_focus, nullptr);
+    AnswerTheRead(1, 0);
     const std::vector<Bytes> sent = SentNodeSettings();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_BYTES(sent[0], SetNodeSettingsBytes("FOH Robin-Stage-R", 1, 0, 0xA1, 0xB2));
@@ -287,13 +304,18 @@ TEST_F(NodeSettingsDialog, DisplaySegmentsMapToDisplayCodesAndLeaveOthersAlone)
             EXPECT_EQ(m_node->m_settings.displayMode, c.sent);  // written at once
         }
         Press(dialog->m_okButton);
+        AnswerTheRead(1, static_cast<uint8_t>(c.reported));
+        // Nothing pressed, nothing is the user's to send.
         const std::vector<Bytes> sent = SentNodeSettings();
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].at(35), c.sent);
+        ASSERT_EQ(sent.size(), c.pressedSegment >= 0 ? 1u : 0u);
+        if (!sent.empty())
+        {
+            EXPECT_EQ(sent[0].at(35), c.sent);
+        }
     }
 }
 
-TEST_F(NodeSettingsDialog, LockSwitchFollowsEveryPressAndOkSendsEvenWhenUnchanged)
+TEST_F(NodeSettingsDialog, LockSwitchFollowsEveryPressAndOkSendsOnceItWasPressed)
 {
     struct Case
     {
@@ -315,9 +337,13 @@ TEST_F(NodeSettingsDialog, LockSwitchFollowsEveryPressAndOkSendsEvenWhenUnchange
             Press(dialog->m_lockSwitch, wxPoint(i % 2 == 0 ? 10 : 50, 10));  // either half
         EXPECT_EQ(m_node->m_settings.locked, c.result);
         Press(dialog->m_okButton);
+        AnswerTheRead(c.locked ? 2 : 1, 0);
         const std::vector<Bytes> sent = SentNodeSettings();
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].at(34), c.result ? 2 : 1);
+        ASSERT_EQ(sent.size(), c.presses > 0 ? 1u : 0u);
+        if (!sent.empty())
+        {
+            EXPECT_EQ(sent[0].at(34), c.result ? 2 : 1);
+        }
     }
 }
 

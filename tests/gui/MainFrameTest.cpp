@@ -90,20 +90,23 @@ TEST(MainFrame, OpensAtItsSizeWithTitleStatusAndStartState)
     EXPECT_EQ(frame->GetSize(), wxSize(810, 500));
 }
 
-TEST(MainFrame, TimerCopiesTheInterfaceTableIntoEverySocket)
+// The rack's first heartbeat polls at once: the sockets know the subnet broadcasts from
+// the start, not only after the timer's first one-second read, and the timer keeps them.
+TEST(MainFrame, EverySocketHoldsTheInterfaceTableFromTheStart)
 {
     LabFrame lab;
     ASSERT_TRUE(lab.ok());
-    // Until the first tick the sockets know no addresses.
-    for (ntBaseSocket* socket : AllSockets())
-        EXPECT_TRUE(socket->m_broadcastTexts.empty());
+    const auto expectTable = [] {
+        for (ntBaseSocket* socket : AllSockets())
+        {
+            ASSERT_EQ(socket->m_broadcastTexts.size(), 1u) << "the first poll goes only to all";
+            EXPECT_EQ(socket->m_broadcastTexts[0], LabFrame::SUBNET_BROADCAST);
+            EXPECT_EQ(socket->m_localAddresses, IPv4List{ParseIPv4(LabFrame::LOCAL)});
+        }
+    };
+    expectTable();
     ASSERT_TRUE(lab.WaitForAddressTables());
-    for (ntBaseSocket* socket : AllSockets())
-    {
-        ASSERT_EQ(socket->m_broadcastTexts.size(), 1u);
-        EXPECT_EQ(socket->m_broadcastTexts[0], LabFrame::SUBNET_BROADCAST);
-        EXPECT_EQ(socket->m_localAddresses, IPv4List{ParseIPv4(LabFrame::LOCAL)});
-    }
+    expectTable();
 }
 
 TEST(MainFrame, ExitMutesBeforeClosingAndQuitDoesNot)

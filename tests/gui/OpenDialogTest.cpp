@@ -122,7 +122,8 @@ TEST_F(OpenDialog, UpdateLeavesTheOpenPortOutUntilItsOk)
     rkDMXPortDialog* dialog = OpenPortAndChooseSacn();
     ASSERT_NE(dialog, nullptr);
     user.Click(panel, panel->m_updateControl->m_button);
-    ASSERT_TRUE(RunLoopUntil([&] { return sim.Received("SetDmxPort").size() == 2; }, 3000));
+    // The held port 2 goes; the open port 1 and the untouched port 3 do not.
+    ASSERT_TRUE(RunLoopUntil([&] { return sim.Received("SetDmxPort").size() == 1; }, 3000));
     EXPECT_TRUE(PortOneCodes().empty()) << "the half-made choice went out";
 
     user.Click(rack, dialog->m_okButton);

@@ -24,12 +24,12 @@ namespace
 constexpr uint32_t kNodeAddress = 0x0A4D0005;  // 10.77.0.5
 
 // A switch whose configuration message is the models' business: it only notes when it
-// was asked to send and what the port showed then.
+// was asked to send (its send begins with the read) and what the port showed then.
 class SwitchNode : public rkBaseNode
 {
 public:
-    SwitchNode(rkCanvasControl* parent) : rkBaseNode(parent, 0, 8) {}
-    void SendSwitchSettings() override
+    SwitchNode(rkCanvasControl* parent) : rkBaseNode(parent, 0, 8) { m_statusRead = true; }
+    void RequestSettingsStatus() override
     {
         ++m_sends;
         m_portChangedAtSend = m_switchPorts[0]->m_changed;
@@ -147,12 +147,13 @@ TEST_F(PortControls, SummaryChangeSendsNodeSettingsOrHoldsThem)
         m_node->m_statusRead = true;
         m_node->m_summary->MarkChanged();
 
+        // Sent over a read of the device's status: held (red) until it is in.
         EXPECT_TRUE(m_node->m_pendingChanges);
-        EXPECT_EQ(m_node->m_summary->m_changed, !autoSend);
+        EXPECT_TRUE(m_node->m_summary->m_changed);
         ASSERT_EQ(m_tarnet.sent.size(), autoSend ? 1u : 0u);
         if (autoSend)
         {
-            EXPECT_EQ(Opcode(m_tarnet.sent[0]), Tarnet::OP_SET_NODE_SETTINGS);
+            EXPECT_EQ(Opcode(m_tarnet.sent[0]), Tarnet::OP_GET_NODE_STATUS);
         }
     }
 }

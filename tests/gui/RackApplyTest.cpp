@@ -131,7 +131,7 @@ void ApplyAll(ModelLab& lab, const SavedRack& saved)
     ASSERT_EQ(saved.devices.size(), lab.devices.size());
     for (size_t i = 0; i < lab.devices.size(); ++i)
         EXPECT_TRUE(ApplySavedDevice(*lab.NodeOf(i), saved.devices[i])) << i;
-    lab.SendToDevices();
+    lab.Exchange();
 }
 
 class RackApply : public ::testing::Test
@@ -230,7 +230,7 @@ TEST_F(RackApply, WithAutoUpdateOffHoldsInRedUntilUpdate)
 
     rkControlPanel* panel = m_lab.frame->m_controlPanel;
     panel->OnControlPressed(panel->m_updateControl->m_button);
-    m_lab.SendToDevices();
+    m_lab.Exchange();
     for (size_t i = 0; i < m_lab.devices.size(); ++i)
         EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
 }
@@ -279,7 +279,7 @@ TEST(RackApplyUnread, SavesAndSendsNothingOfWhatWasNotRead)
         {1, {DmxPortSettings::DIRECTION_INPUT, DmxPortSettings::PROTOCOL_SACN, 7, 0}}};
     for (size_t i = 0; i < 2; ++i)
         EXPECT_FALSE(ApplySavedDevice(*lab.NodeOf(i), wanted));
-    lab.SendToDevices();
+    lab.Exchange();
     for (size_t i = 0; i < 2; ++i)
         EXPECT_EQ(DeviceFields(lab.devices[i].State()), before[i]) << i;
 }
@@ -378,7 +378,7 @@ TEST_F(RackApply, CompareListsExactlyWhatChangedAndApplyRestoresIt)
     EXPECT_GT(CountColour(PaintRackWindow(m_lab.rack), around, CompareOutlineColour()), 20);
 
     PressApply(window);
-    m_lab.SendToDevices();
+    m_lab.Exchange();
     for (size_t i = 0; i < m_lab.devices.size(); ++i)
         EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
     ASSERT_TRUE(ReadAllAgain(m_lab));
@@ -410,7 +410,7 @@ TEST_F(RackApply, AReplacementAssignedByHandGetsTheSavedSettings)
         {ROBIN, {{Item::NAME, -1, 0}, {Item::DMX_PORT, -1, 0}}}};
     EXPECT_EQ(DifferencesByLiveDevice(window->Comparison()), expected);
     PressApply(window);
-    m_lab.SendToDevices();
+    m_lab.Exchange();
     const devsim::DeviceState& robin = m_lab.devices[ROBIN].State();
     EXPECT_EQ(robin.name, "Old Robin");
     EXPECT_EQ(robin.dmxPorts[0].universeCode, 0x0209);
@@ -453,7 +453,7 @@ TEST_F(RackApply, ARackSavedToAFileComparesAndRestoresThroughIt)
     EXPECT_EQ(DifferenceRows(window->m_differences), 10);
 
     PressApply(window);
-    m_lab.SendToDevices();
+    m_lab.Exchange();
     for (size_t i = 0; i < m_lab.devices.size(); ++i)
         EXPECT_EQ(HeldByDevice(m_lab, i, m_shown[i]), m_shown[i]) << m_lab.devices[i].Label();
     wxRemoveFile(path);
@@ -465,7 +465,7 @@ TEST_F(RackApply, OnceTheSendsSettledTheAppliedDevicesAreReadAgain)
     ASSERT_TRUE(ReadAllAgain(m_lab));
     m_lab.frame->ShowComparison(m_saved, "show.json");
     PressApply(m_lab.frame->m_compareWindow);
-    m_lab.SendToDevices();
+    m_lab.Exchange();
     // A device that did not keep what it took: the rack must come to show that.
     devsim::DeviceState robin = m_lab.devices[ROBIN].State();
     robin.name = "Spare Robin";
@@ -473,8 +473,8 @@ TEST_F(RackApply, OnceTheSendsSettledTheAppliedDevicesAreReadAgain)
     for (int ms = 0; ms <= SentSettling::SETTLE_MS; ms += rkRackPanel::HEARTBEAT_MS)
         m_lab.Tick();
 
+    // The name follows every poll reply; the rest of what the device holds needs the read.
     rkBaseNode* node = m_lab.NodeOf(ROBIN);
-    ASSERT_EQ(node->m_settings.name, "FOH Robin");
     ASSERT_TRUE(RunLoopUntil([&] { return node->m_queryStep != QUERY_IDLE; }, 5000));
     ASSERT_TRUE(m_lab.DiscoverAll(SETTLE_TICKS));
     EXPECT_EQ(node->m_settings.name, "Spare Robin");

@@ -100,7 +100,9 @@ TEST_F(RackRepaint, DialogOkAndUpdateShowWhatAWholeRepaintDraws)
     EXPECT_GT(CountRed(screen.Shown(), ClientRectOf(rack, second->m_dmxPorts[0])), 30);
 
     user.Click(panel, panel->m_updateControl->m_button);
-    ASSERT_EQ(sim.Received("SetDmxPort").size(), 6u);
+    // Only the held port of each: the untouched ones are not sent again.
+    ASSERT_TRUE(RunLoopUntil([&] { return sim.Received("SetDmxPort").size() >= 2; }, 3000));
+    EXPECT_EQ(sim.Received("SetDmxPort").size(), 2u);
     EXPECT_TRUE(screen.ShowsWholePaint("sent"));
 }
 

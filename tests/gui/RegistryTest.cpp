@@ -124,13 +124,14 @@ TEST_F(Registry, FirstReplyFillsTheNodeLaterOnesOnlyRefreshAndFollowTheAddress)
     EXPECT_BYTES(Bytes(node->m_net.mac, node->m_net.mac + 8),
                  (Bytes{0x02, 0x4C, 0x52, 0x00, 0x00, 0x0B, 0x00, 0x00}));
 
-    // Same identity from a new address: the same node moves; its name stays.
+    // Same identity from a new address: the same node moves, and takes the name the reply
+    // tells: the name is the poll reply's at every reply.
     node->m_aliveMs = 10;
     Update(PollReply(0x0103, 0x0C12, 0x0A4D0032, "Renamed"), 0x0A4D0032);
     ASSERT_EQ(Nodes().size(), 1u);
     EXPECT_EQ(node->m_net.ip, 0x0A4D0032u);
     EXPECT_EQ(node->m_net.ipText, "10.77.0.50");
-    EXPECT_EQ(node->m_settings.name, "FOH Robin");
+    EXPECT_EQ(node->m_settings.name, "Renamed");
     EXPECT_EQ(node->m_aliveMs, 5000);
 
     // Address 0: the device runs DHCP and is known by the sender's address.
@@ -392,7 +393,7 @@ TEST_F(Registry, AnUneditedNameGoesBackAsTheDeviceSentIt)
         if (c.typed)
             node->m_settings.name = c.typed;
         sockets.Clear();
-        node->SendNodeSettings();
+        node->WriteSettingsNow();
         ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
         EXPECT_BYTES(SentNameField(sockets.tarnet.sent[0].bytes), NameField(c.sent));
     }

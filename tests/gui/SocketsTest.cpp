@@ -205,3 +205,4 @@ TEST_F(Sockets, DatagramsWaitingTogetherAreTakenInOneNotificationInOrder)
     ASSERT_TRUE(WaitForEvents(expected.size() + 1));
     EXPECT_BYTES(lab.recorder.events.back().bytes, (Bytes{0x5A, 0xFF}));
 }
+

@@ -324,6 +324,11 @@ TEST_F(SwitchEditing, ModulesAfterAnEmptySlotAreReadAndSent)
         edited->m_settings.protocol = DmxPortSettings::PROTOCOL_ARTNET;
         edited->m_settings.universe = 7;
         edited->MarkChanged();
+        // Every read port of every module held, so that each filled slot is sent.
+        for (rkBaseNode* module : condor->m_modules)
+            if (module)
+                for (rkDMXPort* port : module->m_dmxPorts)
+                    port->m_changed = true;
         condor->SendAllSettings();  // what "Update" does
         const uint8_t number = static_cast<uint8_t>(16 * (c.slot + 1) + c.port);
         auto sentPorts = [&] {

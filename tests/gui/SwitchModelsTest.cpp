@@ -145,11 +145,11 @@ protected:
         node->OnTarnetMessage(message.data(), static_cast<int>(message.size()));
     }
 
-    // The one settings message the switch sends now.
+    // The one settings message the switch builds and sends from what it holds now.
     Bytes SendSwitchSettings()
     {
         sockets.Clear();
-        node->SendSwitchSettings();
+        node->WriteSettingsNow();
         EXPECT_EQ(sockets.tarnet.sent.size(), 1u);
         return sockets.tarnet.sent.empty() ? Bytes() : sockets.tarnet.sent[0].bytes;
     }
@@ -231,6 +231,7 @@ TEST_F(Plover, PollReplyKeepsANameTheUserHoldsUnsent)
 {
     node->m_settings.name = "Renamed";
     node->m_summary->m_changed = true;
+    node->m_summary->m_touched = rkCanvasUIControl::FIELD_NAME;
     Receive(PollReply(0));
     EXPECT_EQ(node->m_settings.name, "Renamed");
     EXPECT_TRUE(node->m_summary->m_changed);
@@ -252,7 +253,7 @@ TEST_F(Plover, SettingsCarryNodeFieldsAndEveryPortEntry)
     node->m_switchPorts[7]->m_settings.vlan = 4094;
     node->m_statusRead = true;
 
-    node->SendSwitchSettings();
+    node->WriteSettingsNow();
 
     ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
     EXPECT_EQ(sockets.tarnet.sent[0].host, SWITCH_HOST);
@@ -288,13 +289,23 @@ TEST_F(Plover, NodeSettingsAndAllSettingsGoAsSwitchSettings)
 {
     node->m_statusRead = true;
     node->SendNodeSettings();
+    // The switch's status is read first; its answer lets the settings go.
     ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
-    EXPECT_EQ(OpcodeOf(sockets.tarnet.sent[0]), 0x0040);
+    EXPECT_EQ(OpcodeOf(sockets.tarnet.sent[0]), 0x0041);
+    Receive(EightPortStatus());
+    ASSERT_EQ(sockets.tarnet.sent.size(), 2u);
+    EXPECT_EQ(OpcodeOf(sockets.tarnet.sent[1]), 0x0040);
     sockets.Clear();
     sockets.update.m_broadcastTexts = Strings({"10.77.0.255"});
+    node->m_summary->m_changed = true;
+    node->m_net.netChanged = true;
     node->SendAllSettings();
     ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
-    EXPECT_EQ(OpcodeOf(sockets.tarnet.sent[0]), 0x0040);
+    EXPECT_EQ(OpcodeOf(sockets.tarnet.sent[0]), 0x0041);
+    EXPECT_TRUE(sockets.update.sent.empty()) << "the address went before the settings";
+    Receive(EightPortStatus());
+    ASSERT_EQ(sockets.tarnet.sent.size(), 2u);
+    EXPECT_EQ(OpcodeOf(sockets.tarnet.sent[1]), 0x0040);
     // The IP configuration follows: to the subnet and to the limited broadcast.
     EXPECT_EQ(sockets.update.sent.size(), 2u);
 }
@@ -631,7 +642,9 @@ TEST_F(Condor, AllSettingsSendOnlyPortsTheModulesHave)
     Receive(ModularStatus({12}));  // more than an eight-port module holds
     for (int portNumber = 16; portNumber < 32; ++portNumber)
         if (rkDMXPort* port = node->GetDmxPort(portNumber))
-            port->m_read = true;
+            port->m_read = port->m_changed = true;
+    node->m_summary->m_changed = true;
+    node->m_net.netChanged = true;
     sockets.Clear();
     sockets.update.m_broadcastTexts = Strings({"10.77.0.255"});
     node->SendAllSettings();
@@ -640,7 +653,9 @@ TEST_F(Condor, AllSettingsSendOnlyPortsTheModulesHave)
         if (OpcodeOf(datagram) == 0x0030)
             portNumbers.push_back(datagram.bytes[8]);
     EXPECT_EQ(portNumbers, (std::vector<int>{16, 17, 18, 19, 20, 21, 22, 23}));
-    EXPECT_EQ(OpcodeOf(sockets.tarnet.sent[0]), 0x0040);  // the switch settings first
+    EXPECT_EQ(OpcodeOf(sockets.tarnet.sent[0]), 0x0041);  // the switch settings' read first
+    Receive(ModularStatus({12}));
+    EXPECT_EQ(OpcodeOf(sockets.tarnet.sent.back()), 0x0040);
     EXPECT_EQ(sockets.update.sent.size(), 2u);  // the subnet, the limited broadcast
 }
 
@@ -649,7 +664,10 @@ TEST_F(Condor, AllSettingsSendTheModulesOfEveryFilledSlot)
     Receive(PollReply(10));
     Receive(ModularStatus({0, 2, 0, 1}));
     for (int portNumber : {32, 33, 64})
+    {
         node->GetDmxPort(portNumber)->m_read = true;  // as the walk reads them
+        node->GetDmxPort(portNumber)->m_changed = true;
+    }
     node->m_modules[3]->m_pendingChanges = true;  // an edit on the module after the gap
     sockets.Clear();
     node->SendAllSettings();
@@ -670,6 +688,7 @@ TEST_F(Condor, PortsRebuiltForANewCountAreReadFromTheNextStatus)
     ASSERT_EQ(node->m_switchPorts.size(), 18u);
     EXPECT_FALSE(node->m_switchPorts[0]->m_read);
     node->m_summary->m_changed = true;  // the name changed in the node dialog
+    node->m_summary->m_touched = rkCanvasUIControl::FIELD_NAME;
     node->SendNodeSettings();
     for (const SentDatagram& datagram : sockets.tarnet.sent)
         EXPECT_NE(OpcodeOf(datagram), 0x0040) << "every port would go out Normal, Auto, VLAN 1";

@@ -123,6 +123,15 @@ protected:
         return shown;
     }
 
+    // The switch's status was asked for (at the first OK) before the settings go; it comes
+    // back with nothing the program does not hold already, and the settings message goes.
+    void AnswerTheRead(rkBaseNode* node)
+    {
+        ASSERT_TRUE(node->m_freshSend.Waiting()) << "no read of the switch status asked";
+        sockets.Clear();
+        node->m_freshSend.OnStatusRead();
+    }
+
     Bytes SentEntry(int portIndex) const
     {
         const Bytes& sent = sockets.tarnet.sent.back().bytes;
@@ -455,6 +464,7 @@ TEST_F(SwitchPortDialogTest, OkSendsOneMessageWithEveryChangedPort)
 
         EXPECT_EQ(root.m_dialog, nullptr);
         EXPECT_EQ(root.m_focus, nullptr);
+        AnswerTheRead(plover);
         ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
         for (int i = 0; i < 8; ++i)
         {
@@ -587,6 +597,7 @@ TEST_F(SwitchPortDialogTest, OkBreaksOnlyPairsThatStillHold)
             Press(dialog->m_okButton);
             ASSERT_EQ(root.m_dialog, nullptr);
         }
+        AnswerTheRead(plover);
         ASSERT_EQ(sockets.tarnet.sent.size(), 1u);
         for (int i = 0; i < 8; ++i)
         {

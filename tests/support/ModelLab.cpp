@@ -201,10 +201,21 @@ void ModelLab::Answer(size_t device, devsim::Protocol protocol, const devsim::By
     const devsim::Response response = devices[device].Handle(protocol, devsim::ByteReader(bytes));
     if (!response.request.empty() && !response.ignored)
         CheckReadBefore(device, protocol, bytes);
+    if (!response.request.empty())
+        taken.push_back({device, response.request, response.ignored, bytes});
     if (trace && response.request.find("Poll") == std::string::npos && !response.request.empty())
         std::printf("    %s took %s\n", devices[device].Label().c_str(), response.request.c_str());
     for (const devsim::Reply& reply : response.replies)
         m_flight.push_back({m_ticks, device, protocol, devices[device].State().ip, reply.bytes});
+}
+
+std::vector<TakenRequest> ModelLab::Taken(size_t device, const std::string& request) const
+{
+    std::vector<TakenRequest> found;
+    for (const TakenRequest& one : taken)
+        if (one.device == device && one.request.rfind(request, 0) == 0)
+            found.push_back(one);
+    return found;
 }
 
 void ModelLab::CheckReadBefore(size_t device, devsim::Protocol protocol, const devsim::Bytes& bytes)
@@ -248,6 +259,13 @@ void ModelLab::DeliverReplies(size_t count)
         }
         SendToDevices();
     }
+}
+
+void ModelLab::Exchange()
+{
+    SendToDevices();
+    while (!m_flight.empty())
+        DeliverReplies(m_flight.size());
 }
 
 bool ModelLab::AllReadBack()

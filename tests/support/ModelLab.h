@@ -21,6 +21,15 @@ class rkRackPanel;
 class rkBaseNode;
 class CapturedSockets;
 
+// A request a device took (or a scripted fault swallowed), in order of arrival.
+struct TakenRequest
+{
+    size_t device;
+    std::string request;  // the simulator's name: "SetDmxPort 0", "GetNodeStatus"...
+    bool ignored;
+    devsim::Bytes bytes;
+};
+
 struct FlyingReply
 {
     uint64_t tick;  // the heartbeat it left in
@@ -53,6 +62,9 @@ public:
     void SendToDevices();
     // Hands the oldest replies in flight to the program, and what it sends meanwhile on.
     void DeliverReplies(size_t count);
+    // What the program sent reaches the devices, and every answer comes back, until nothing
+    // is in flight: a settings message built over a fresh read goes out within.
+    void Exchange();
     size_t RepliesInFlight() const { return m_flight.size(); }
     // Polls, ticks and delivers until every device is read back, or gives up.
     bool DiscoverAll(int maxTicks);
@@ -76,6 +88,9 @@ public:
     std::vector<devsim::Device> devices;
     // Prints every request but polls that a device takes.
     bool trace = false;
+    std::vector<TakenRequest> taken;
+    // Those of device i whose name starts with request ("SetDmxPort" for every port).
+    std::vector<TakenRequest> Taken(size_t device, const std::string& request) const;
 
 private:
     void Route(devsim::Protocol protocol, uint32_t to, const devsim::Bytes& bytes);
