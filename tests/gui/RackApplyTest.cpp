@@ -598,7 +598,7 @@ TEST_F(ApplyTicked, WritesOnlyTheTickedRowAndNothingThatChangedSinceTheCompariso
     ASSERT_EQ(m_lab.NodeOf(ROBIN)->m_net.ip, 0x0A4D001Fu);
 
     PressApply(window);
-    m_lab.SendToDevices();
+    m_lab.Exchange();
     const devsim::DeviceState& now = m_lab.devices[ROBIN].State();
     EXPECT_EQ(now.name, "FOH Robin");
     EXPECT_EQ(now.dmxPorts[2].universeCode, 0x0033) << "port 3 was not ticked";
@@ -615,7 +615,7 @@ TEST_F(ApplyTicked, ARowThatChangedSinceTheComparisonIsNotWrittenAndNamed)
     ASSERT_TRUE(ReadAllAgain(m_lab));
 
     Press(window->m_applyButton);  // no summary: nothing is written
-    m_lab.SendToDevices();
+    m_lab.Exchange();
     EXPECT_EQ(m_lab.devices[ROBIN].State().name, "Stage Robin");
     EXPECT_TRUE(window->m_message->GetLabel().Contains("Name")) << window->m_message->GetLabel();
     EXPECT_EQ(window->m_differences->GetItemText(window->m_differences->GetFirstChild(
@@ -648,7 +648,7 @@ TEST_F(ApplyTicked, NothingCarryingAPartOpenInADialogIsSent)
     rkCompareWindow* window = Compare(m_saved);
     ASSERT_TRUE(Ticked(window->m_differences, "Spare Plover", "Name"));
     PressApply(window);
-    m_lab.SendToDevices();
+    m_lab.Exchange();
     const devsim::DeviceState& after = m_lab.devices[PLOVER].State();
     EXPECT_EQ(after.name, before.name);
     EXPECT_EQ(after.switchPorts[2].role, before.switchPorts[2].role) << "a half-made loop went out";
@@ -673,7 +673,7 @@ TEST_F(ApplyTicked, TicksStayAsTheUserLeftThemAcrossApplyAssignAndCompareAgain)
     window->SetTicked(RowOf(list, "Spare Robin", "Lock"), false);
 
     PressApply(window);
-    m_lab.SendToDevices();
+    m_lab.Exchange();
     EXPECT_EQ(m_lab.devices[ROBIN].State().lockCode, 2) << "the unticked lock was written";
     ASSERT_TRUE(ReadAllAgain(m_lab));
     Press(window->m_compareAgainButton);
@@ -687,7 +687,7 @@ TEST_F(ApplyTicked, TicksStayAsTheUserLeftThemAcrossApplyAssignAndCompareAgain)
     Press(window->m_compareAgainButton);
     EXPECT_FALSE(Ticked(list, "Renamed Again", "Name"));
     Press(window->m_applyButton);  // nothing ticked: nothing asked, nothing written
-    m_lab.SendToDevices();
+    m_lab.Exchange();
     EXPECT_EQ(m_lab.devices[ROBIN].State().lockCode, 2);
     EXPECT_EQ(m_lab.devices[ROBIN].State().name, "Renamed Again");
 }
@@ -705,7 +705,7 @@ TEST_F(ApplyTicked, TickingOneSideOfALoopWritesTheSavedPair)
     TickOnly(window, "Core Plover", "Port 5 (switch)");
     EXPECT_TRUE(Ticked(list, "Core Plover", "Port 6 (switch)")) << "the other half of the pair";
     PressApply(window);
-    m_lab.SendToDevices();
+    m_lab.Exchange();
 
     const devsim::DeviceState& now = m_lab.devices[PLOVER].State();
     EXPECT_EQ(now.switchPorts[4].role, devsim::kRoleLoop);
@@ -754,7 +754,7 @@ TEST(ApplyTickedByIdentity, AnAssignmentFollowsItsDeviceNotItsPlaceInTheRack)
     Press(window->m_compareAgainButton);
     EXPECT_EQ(DifferenceRows(window->m_differences), 0);
     Press(window->m_applyButton);
-    lab.SendToDevices();
+    lab.Exchange();
     EXPECT_EQ(lab.devices[1].State().name, "Robin B");
     EXPECT_EQ(lab.devices[1].State().dmxPorts[0].universeCode, 0x0202);
 }
@@ -800,7 +800,7 @@ TEST(ApplyTickedByIdentity, ALostUnitsReplacementOutOfReachGetsItsAddressThenThe
     PressApply(window, &summary);
     // Name, lock, display and three ports come whole from the file, as nothing was read.
     EXPECT_TRUE(summary.StartsWith("7 changes on 1 device, 1 address move.")) << summary;
-    lab.SendToDevices();
+    lab.Exchange();
     EXPECT_EQ(lab.devices[1].State().ip, 0x0A4D000Bu) << "moved by broadcast";
     ASSERT_TRUE(TickUntil(lab, [&] { return lab.devices[1].State().name == "Robin A"; }));
     EXPECT_EQ(lab.devices[1].State().dmxPorts[0].universeCode, 0x0201);
@@ -846,7 +846,7 @@ TEST(ApplyTickedParts, NothingIsSentToAnEmptiedModuleSlot)
     EXPECT_TRUE(window->m_message->GetLabel().Contains("Port C-1 (DMX)"));
     // Applied again from the new list: the port is not there to take it.
     PressApply(window);
-    lab.SendToDevices();
+    lab.Exchange();
     EXPECT_EQ(lab.devices[0].State().modules[2].size(), before);
     EXPECT_TRUE(window->m_message->GetLabel().Contains("Not written")) << window->m_message->GetLabel();
     EXPECT_TRUE(lab.UnreadSends().empty());
