@@ -3,6 +3,10 @@
 // every 100 ms a synthetic click (XTest) lands on an empty spot left of the rack, and the
 // time it takes to reach the rack's mouse handler is printed at the end. Gives up after
 // SECONDS.
+//
+// The clicks go to the X server on a connection of their own and are not waited for: the
+// toolkit's simulator syncs, yields and sleeps 20 ms after every button release on the
+// very thread whose delay is measured, which put a floor of 40 ms under every figure.
 
 #include "app/MainFrame.h"
 #include "app/RackPanel.h"
@@ -13,8 +17,9 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
-#include <wx/uiaction.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +36,32 @@ constexpr int CLICK_EVERY_MS = 100;
 // Left of the canvas, where no control is; two of them, so that no two clicks in a row
 // make a double click.
 const wxPoint EMPTY_SPOTS[] = {{5, 5}, {5, 120}};
+
+// A press and release of the left button at a point of the screen, sent at once.
+class Clicker
+{
+public:
+    Clicker() : m_display(XOpenDisplay(nullptr)) {}
+    ~Clicker()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    Clicker(const Clicker&) = delete;
+    Clicker& operator=(const Clicker&) = delete;
+
+    bool IsOk() const { return m_display != nullptr; }
+    void ClickAt(wxPoint screen)
+    {
+        XTestFakeMotionEvent(m_display, -1, screen.x, screen.y, CurrentTime);
+        XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
+        XFlush(m_display);
+    }
+
+private:
+    Display* m_display;
+};
 
 bool AllReadBack(rkRackPanel* rack, size_t count)
 {
@@ -68,7 +99,12 @@ int Measure(size_t count, int timeoutMs)
     };
     rack->Bind(wxEVT_LEFT_DOWN, arrived);
     rack->Bind(wxEVT_LEFT_DCLICK, arrived);
-    wxUIActionSimulator input;
+    Clicker input;
+    if (!input.IsOk())
+    {
+        std::printf("no X display to click on\n");
+        return 1;
+    }
     size_t spot = 0;
 
     Clock::time_point firstDevice{};
@@ -80,10 +116,10 @@ int Measure(size_t count, int timeoutMs)
                 firstDevice = now;
             if (firstDevice != Clock::time_point{} && !waiting && now >= nextClick)
             {
-                input.MouseMove(rack->ClientToScreen(EMPTY_SPOTS[spot++ % 2]));
+                const wxPoint at = rack->ClientToScreen(EMPTY_SPOTS[spot++ % 2]);
                 pressed = Clock::now();
                 waiting = true;
-                input.MouseClick();
+                input.ClickAt(at);
                 nextClick = now + std::chrono::milliseconds(CLICK_EVERY_MS);
             }
             return AllReadBack(rack, count);

@@ -381,11 +381,16 @@ void rkRackPanel::OnTimer(wxTimerEvent&)
                                  static_cast<ntBaseSocket*>(g_updateSocket)})
         if (socket)
             socket->HandleWaiting();
-    BeforePaint();
+    if (m_layoutWanted)
+        OnResize();
     // Every change to a node marks the rack for repainting: the map follows the same mark.
+    // A rack without one is not walked.
     const bool changed = m_root->m_dirty || m_moved;
     if (changed)
+    {
+        MarkModulesOfMarkedHosts();
         RepaintChanges();
+    }
     if (changed || m_universesStale)
         FollowUniverses();
     // Each tick comes a heartbeat after the last one was handled, later still while

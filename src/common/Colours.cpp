@@ -17,56 +17,68 @@ double DesktopTextScale()
     const double resolution = screen ? gdk_screen_get_resolution(screen) : -1.0;
     return resolution > 0.0 ? resolution / TOOLKIT_DPI : 1.0;
 }
+
+// Made once per value and shared (colours are counted references): every control holds
+// four, and a colour of its own each cost a thousand devices several megabytes. Kept
+// until the process ends, after the toolkit, so never destroyed.
+wxColour Shared(unsigned char red, unsigned char green, unsigned char blue)
+{
+    static auto* const made = new std::map<std::tuple<int, int, int>, wxColour>;
+    wxColour& colour = (*made)[{red, green, blue}];
+    if (!colour.IsOk())
+        colour = wxColour(red, green, blue, 255);
+    return colour;
+}
 } // namespace
 
 wxColour LightGreyColour()
 {
-    return wxColour(170, 170, 170, 255);
+    return Shared(170, 170, 170);
 }
 
 wxColour DarkGreyColour()
 {
-    return wxColour(70, 70, 70, 255);
+    return Shared(70, 70, 70);
 }
 
 wxColour BlackColour()
 {
-    return wxColour(0, 0, 0, 255);
+    return Shared(0, 0, 0);
 }
 
 wxColour ValidAddressColour()
 {
-    return wxColour(100, 160, 100, 255);
+    return Shared(100, 160, 100);
 }
 
 wxColour InvalidAddressColour()
 {
-    return wxColour(160, 100, 100, 255);
+    return Shared(160, 100, 100);
 }
 
 wxColour CaptionGreyColour()
 {
-    return wxColour(150, 150, 150, 255);
+    return Shared(150, 150, 150);
 }
 
 wxColour UniverseOutlineColour()
 {
-    return wxColour(0, 170, 255, 255);
+    return Shared(0, 170, 255);
 }
 
 wxColour CompareOutlineColour()
 {
-    return wxColour(230, 60, 230, 255);
+    return Shared(230, 60, 230);
 }
 
 wxColour ConflictColour()
 {
-    return wxColour(255, 170, 0, 255);
+    return Shared(255, 170, 0);
 }
 
 wxColour NoteColour()
 {
-    return wxColour(200, 200, 200, 255);
+    return Shared(200, 200, 200);
 }
 
 wxFont CanvasFont(int points, wxFontWeight weight)

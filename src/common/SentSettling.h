@@ -12,10 +12,35 @@ public:
     // device's own panel soon shows.
     static constexpr int SETTLE_MS = 1000;
 
-    void Start() { m_leftMs = SETTLE_MS; }
-    void Pass(int elapsedMs) { m_leftMs = std::max(0, m_leftMs - elapsedMs); }
+    SentSettling() = default;
+    SentSettling(const SentSettling&) = delete;
+    SentSettling& operator=(const SentSettling&) = delete;
+    ~SentSettling()
+    {
+        if (Settling())
+            --s_settling;
+    }
+
+    void Start()
+    {
+        if (!Settling())
+            ++s_settling;
+        m_leftMs = SETTLE_MS;
+    }
+    void Pass(int elapsedMs)
+    {
+        if (!Settling())
+            return;
+        m_leftMs = std::max(0, m_leftMs - elapsedMs);
+        if (!Settling())
+            --s_settling;
+    }
     bool Settling() const { return m_leftMs > 0; }
+    // Whether any setting at all is settling: a heartbeat with none need pass none, and
+    // a rack at rest sends nothing.
+    static bool AnySettling() { return s_settling > 0; }
 
 private:
     int m_leftMs = 0;
+    static inline int s_settling = 0;
 };

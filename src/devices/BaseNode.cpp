@@ -591,7 +591,9 @@ void rkBaseNode::OnTarnetMessage(const uint8_t* data, int length)
 
 void rkBaseNode::Tick(int elapsedMs)
 {
-    PassSettling(elapsedMs);
+    // Walking every port of a thousand devices each tick cost more than the rest of it.
+    if (SentSettling::AnySettling())
+        PassSettling(elapsedMs);
     m_aliveMs -= elapsedMs;
     if (m_aliveMs <= 0)
     {

@@ -164,13 +164,20 @@ void rkCondor::OnSwitchPollReply(const uint8_t* data, int length)
     if (!TarnetPollReplyMsg::Read(data, static_cast<size_t>(length),
                                   TarnetPollReplyMsg::MODULAR_MIN_SIZE, fields))
         return;
+    // The switch polls itself every second and nearly always hears what it heard before:
+    // such a reply must not repaint it, nor make the rack look for a change.
+    bool changed = fields.deviceId != m_id;
     m_id = fields.deviceId;
     // Rebuilt ports would drop what the user holds unsent, so the count waits for the send.
     if (IsModelPortCount(fields.portCount) && fields.portCount != m_switchPortCount &&
         !HoldsSwitchPortChange())
+    {
         SetSwitchPortCount(fields.portCount);
+        changed = true;
+    }
     SendTarnet(SwitchMsg::BuildGetSwitchStatus(), m_net.ip);
-    Refresh();
+    if (changed)
+        Refresh();
 }
 
 void rkCondor::OnSwitchStatus(const uint8_t* data, int length, bool reply)
@@ -181,7 +188,8 @@ void rkCondor::OnSwitchStatus(const uint8_t* data, int length, bool reply)
     // A read-back that starts again (back from lost, a new address) reads everything again:
     // the switch may have been reset or changed at its panel meanwhile.
     const bool counts = reply && m_queryStep == QUERY_STATUS && !StepWaitsForSettling();
-    if (m_firstStatus || m_queryStep == QUERY_STATUS || m_freshSend.Waiting())
+    bool changed = m_firstStatus || m_queryStep == QUERY_STATUS || m_freshSend.Waiting();
+    if (changed)
     {
         ApplySwitchStatus(*this, fields, data, length, SwitchMsg::MODULAR);
         m_switchMode = fields.switchMode;
@@ -193,12 +201,14 @@ void rkCondor::OnSwitchStatus(const uint8_t* data, int length, bool reply)
     {
         // Ports rebuilt for a new port count hold defaults until read; the next
         // settings message would otherwise push those to the switch.
-        ReadUnreadEntries(*this, fields, data, length, SwitchMsg::MODULAR);
+        changed = ReadUnreadEntries(*this, fields, data, length, SwitchMsg::MODULAR);
     }
-    ApplyModuleTable(data);
+    changed = ApplyModuleTable(data) || changed;
     if (counts)
         StartPortWalk();
-    Refresh();
+    // The status of every second's self-poll, with nothing new, leaves the picture alone.
+    if (changed)
+        Refresh();
     m_freshSend.OnStatusRead();
 }
 
@@ -214,13 +224,15 @@ void rkCondor::OnDmxPortStatus(const uint8_t* data, int length, bool reply)
         AdvancePortWalk();
 }
 
-void rkCondor::ApplyModuleTable(const uint8_t* data)
+bool rkCondor::ApplyModuleTable(const uint8_t* data)
 {
+    bool changed = false;
     m_dmxPortCount = 0;
     for (int slot = 0; slot < MODULE_SLOTS; ++slot)
     {
         const int count = SwitchMsg::ModuleDmxCount(data, slot);
         const int old = m_moduleDmxCount[slot];
+        changed = changed || count != old;
         m_moduleDmxCount[slot] = static_cast<uint8_t>(count);
         m_dmxPortCount += count;
         if (count > old)
@@ -239,6 +251,7 @@ void rkCondor::ApplyModuleTable(const uint8_t* data)
         else if (count == 0 && old > 0 && m_modules[slot])
             m_modules[slot]->m_linkState = LINK_LOST;
     }
+    return changed;
 }
 
 void rkCondor::CreateModule(int slot)

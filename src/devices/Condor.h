@@ -50,7 +50,8 @@ private:
     void OnSwitchPollReply(const uint8_t* data, int length);
     void OnSwitchStatus(const uint8_t* data, int length, bool reply);
     void OnDmxPortStatus(const uint8_t* data, int length, bool reply);
-    void ApplyModuleTable(const uint8_t* data);
+    // False when every slot holds what it held.
+    bool ApplyModuleTable(const uint8_t* data);
     void CreateModule(int slot);
     // The walk visits every port of every filled slot, whatever empty slots lie between.
     void StartPortWalk();

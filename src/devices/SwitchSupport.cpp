@@ -69,12 +69,17 @@ void ApplySwitchStatus(rkBaseNode& node, const SwitchMsg::Fields& fields, const 
             node.m_switchPorts[i]->ReadEntry(data, length, i, form.entrySize);
 }
 
-void ReadUnreadEntries(rkBaseNode& node, const SwitchMsg::Fields& fields, const uint8_t* data,
+bool ReadUnreadEntries(rkBaseNode& node, const SwitchMsg::Fields& fields, const uint8_t* data,
                        int length, const SwitchMsg::Form& form)
 {
+    bool read = false;
     for (int i = 0; i < fields.entryCount; ++i)
         if (!node.m_switchPorts[i]->m_read)
+        {
             node.m_switchPorts[i]->ReadEntry(data, length, i, form.entrySize);
+            read = true;
+        }
+    return read;
 }
 
 void SendSwitchSettingsOf(rkBaseNode& node, const SwitchMsg::Form& form, uint16_t switchMode,

@@ -22,8 +22,8 @@ bool ReadCompleteStatus(const rkBaseNode& node, const uint8_t* data, int length,
 void ApplySwitchStatus(rkBaseNode& node, const SwitchMsg::Fields& fields, const uint8_t* data,
                        int length, const SwitchMsg::Form& form);
 // Only the entries of ports the switch has not reported yet (new ports), so that settings
-// the user changed since are kept.
-void ReadUnreadEntries(rkBaseNode& node, const SwitchMsg::Fields& fields, const uint8_t* data,
+// the user changed since are kept. False when every port was read before.
+bool ReadUnreadEntries(rkBaseNode& node, const SwitchMsg::Fields& fields, const uint8_t* data,
                        int length, const SwitchMsg::Form& form);
 
 // Builds SetSwitchSettings from the node and its ports, sends it to the node's address

@@ -581,6 +581,37 @@ TEST_F(Condor, FirstStatusSetsSettingsLaterOnesOnlyTheModules)
     EXPECT_NE(node->m_modules[0], nullptr);
 }
 
+// The switch polls itself every second: an answer with nothing new must not mark it, or
+// the rack repaints it and compares its universes on every heartbeat at rest.
+TEST_F(Condor, OnlyASelfPollAnswerThatChangesSomethingMarksTheSwitch)
+{
+    Receive(PollReply(10));
+    Receive(ModularStatus({2}));
+    const struct
+    {
+        const char* what;
+        Bytes message;
+        bool marked;
+    } cases[] = {
+        {"the same poll reply", PollReply(10), false},
+        {"the same status", ModularStatus({2}), false},
+        {"a status with a module more", ModularStatus({2, 4}), true},
+        {"that status again", ModularStatus({2, 4}), false},
+        {"a poll reply with other ports", PollReply(18), true},
+        {"the status read into the new ports", ModularStatus({2, 4}, 0x8041, 18), true},
+        {"and once more", ModularStatus({2, 4}, 0x8041, 18), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        node->m_dirty = false;
+        root->m_dirty = false;
+        Receive(c.message);
+        EXPECT_EQ(node->m_dirty, c.marked);
+        EXPECT_EQ(root->m_dirty, c.marked);
+    }
+}
+
 TEST_F(Condor, EmptiedSlotLeavesItsModuleLostUntilRefilled)
 {
     Receive(ModularStatus({2}));

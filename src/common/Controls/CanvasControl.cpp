@@ -114,7 +114,10 @@ rkCanvasControl* rkCanvasControl::OnMouse(const wxMouseEvent& event)
         return nullptr;
     const int previous = m_mouseState;
     if (previous == 0)
+    {
+        CountStateHeld(true);
         m_mouseState = 1;
+    }
     const wxEventType type = event.GetEventType();
     if (type != wxEVT_LEFT_DOWN && type != wxEVT_LEFT_DCLICK)
     {
@@ -290,12 +293,22 @@ void rkCanvasControl::SetMouseState(int state)
 {
     if (m_mouseState == state)
         return;
+    if ((m_mouseState == 0) != (state == 0))
+        CountStateHeld(state != 0);
     m_mouseState = state;
     Refresh();
 }
 
+void rkCanvasControl::CountStateHeld(bool held)
+{
+    for (rkCanvasControl* control = this; control; control = control->m_parent)
+        control->m_statesHeld += held ? 1 : -1;
+}
+
 void rkCanvasControl::ResetMouseStates()
 {
+    if (m_statesHeld == 0)
+        return;
     SetMouseState(0);
     for (rkCanvasControl* child : *m_children)
         child->ResetMouseStates();

@@ -100,6 +100,11 @@ public:
     double m_textWidth;
     double m_textHeight;
     int m_mouseState;  // 0 idle, 1 pointer over it, 2 pressed
+    // Controls of this subtree, itself included, whose mouse state is not idle: every
+    // mouse event resets the states of the devices away from the pointer, and a thousand
+    // devices' subtrees walked for nothing kept each click waiting. Counts a deleted
+    // control on, so it may be too high, never too low.
+    int m_statesHeld = 0;
     bool m_dirty;
     float m_scale;
     bool m_hidden;
@@ -110,6 +115,8 @@ public:
 
 private:
     void SetMouseState(int state);
+    // This control's state turned held (not idle) or idle again: its ancestors count it.
+    void CountStateHeld(bool held);
     void ResetMouseStates();
     void RetireDialog();
     // What the root's open dialog works on; null without one.
