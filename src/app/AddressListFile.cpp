@@ -1,9 +1,10 @@
 #include "app/AddressListFile.h"
 
+#include "app/SettingsFileAccess.h"
+
 #include <wx/filename.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
-#include <wx/sstream.h>
 #include <wx/stdpaths.h>
 #include <wx/wfstream.h>
 
@@ -94,15 +95,11 @@ wxString rkAddressListFile::Load(std::vector<AddressRange>& entries) const
 wxString rkAddressListFile::Save(const std::vector<AddressRange>& entries) const
 {
     GatheredLog log;
-    if (!wxFileName::Mkdir(wxPathOnly(m_path), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-        return log.m_text.empty() ? wxString("its folder cannot be made.") : log.m_text;
-    wxStringInputStream empty(wxString{});
-    wxFileConfig config(empty);
-    config.SetPath(GROUP);
+    std::unique_ptr<wxFileConfig> config = ReadSettingsForUpdate(m_path);
+    config->DeleteGroup(GROUP);
+    config->SetPath(GROUP);
     for (size_t index = 0; index < entries.size(); ++index)
-        config.Write(KeyOf(index), entries[index].Text());
-    wxTempFileOutputStream file(m_path);
-    if (!file.IsOk() || !config.Save(file) || !file.Commit())
-        return log.m_text.empty() ? wxString("it cannot be written.") : log.m_text;
-    return wxString();
+        config->Write(KeyOf(index), entries[index].Text());
+    const wxString problem = WriteSettings(m_path, *config);
+    return problem.empty() || log.m_text.empty() ? problem : log.m_text;
 }

@@ -95,7 +95,7 @@ std::vector<SignalConflict> FindSignalConflicts(const LiveSignal& signal, const 
 std::string SignalConflictText(const RackFacts& rack, const LiveSignal& signal,
                                const SignalConflict& conflict)
 {
-    const std::string universe = "Universe " + WireUniverseText(conflict.universe);
+    const std::string universe = WireUniverseText(conflict.universe);
     switch (conflict.kind)
     {
     case SignalConflictKind::TiedSacnSources:

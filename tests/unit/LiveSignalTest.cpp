@@ -293,7 +293,7 @@ TEST(SignalConflicts, FoundBesideTheRack)
     };
     EXPECT_EQ(found, expected);
     EXPECT_EQ(SignalConflictText(rack, signal, found[1]),
-              "Universe S 1: Desk 1 (10.0.0.1) and Desk 2 (10.0.0.2) send at the same priority; "
+              "S 1: Desk 1 (10.0.0.1) and Desk 2 (10.0.0.2) send at the same priority; "
               "their levels merge and may flicker");
     // Once the Art-Net sources are quiet, the Art-Net output is a note with its caveat.
     const std::vector<SignalConflict> later = FindSignalConflicts(signal, map, T0 + std::chrono::seconds(3));
