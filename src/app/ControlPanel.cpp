@@ -103,7 +103,8 @@ void rkControlPanel::OpenCommands()
     menu.Append(ID_WRITE_REPORT, wxString::FromUTF8("Report\u2026"));
     menu.Append(ID_ADD_DEVICES, wxString::FromUTF8("Add devices\u2026"));
     menu.AppendSeparator();
-    menu.AppendCheckItem(ID_LISTEN_FOR_DMX, "Listen for DMX")->Check(g_mainFrame->IsListening());
+    menu.AppendCheckItem(ID_LISTEN_FOR_DMX, "Listen for DMX")
+        ->Check(g_mainFrame && g_mainFrame->IsListening());
     const wxPoint corner = m_commandsButton->m_position;
     ShowCommands(menu, wxPoint(corner.x, corner.y + m_commandsButton->m_size.y));
 }

@@ -9,6 +9,7 @@
 #include "app/RackFileCommand.h"
 #include "app/RackPanel.h"
 #include "app/ReportCommand.h"
+#include "app/SignalMarks.h"
 #include "app/UniversesWindow.h"
 #include "common/AddressList.h"
 #include "common/Colours.h"
@@ -200,6 +201,7 @@ void rkMainFrame::OnTimer(wxTimerEvent&)
         if (m_signalListener)
             m_signalListener->SetInterfaces(g_localAddresses);
     }
+    FollowSignalMarks();
     for (ntBaseSocket* socket : AllSockets())
     {
         socket->m_broadcastTexts = g_broadcastTexts;
@@ -289,6 +291,24 @@ void rkMainFrame::OnRackUniversesChanged(wxCommandEvent& event)
         if (row.key.protocol == DmxProtocol::Sacn)
             universes.insert(row.key.universe);
     m_signalListener->SetRackUniverses(universes);
+}
+
+void rkMainFrame::FollowSignalMarks()
+{
+    // With no DMX heard since the last look, and nothing live that may turn stale,
+    // there is nothing to do.
+    if (!m_signalListener)
+        return;
+    const LiveSignal& signal = m_signalListener->Signal();
+    if (signal.Generation() == m_markedGeneration && signal.Universes().empty())
+        return;
+    m_markedGeneration = signal.Generation();
+    std::vector<SignalState> states =
+        RowSignalStates(m_rackPanel->Universes(), signal, SignalClock::now());
+    if (states == m_markedStates)
+        return;
+    m_markedStates = std::move(states);
+    m_rackPanel->Refresh();
 }
 
 bool rkMainFrame::IsListening() const

@@ -80,11 +80,15 @@ private:
     // Once the window is up: a message box would hold up the start.
     void ReportSoon(const wxString& text);
     void StartListening();
+    // Repaints the rack when a universe's signal mark changed; looked at every second.
+    void FollowSignalMarks();
     void OnRackUniversesChanged(wxCommandEvent& event);
 
     rkInstanceLock m_instanceLock;
     rkAddressListFile m_addressFile;
     std::unique_ptr<rkSignalListener> m_signalListener;
+    unsigned long m_markedGeneration = 0;
+    std::vector<SignalState> m_markedStates;
     bool m_saveFailureReported = false;
     bool m_itemCountPending = false;
 

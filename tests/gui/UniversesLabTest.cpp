@@ -383,6 +383,16 @@ TEST_F(UniversesLab, ShowsTheLiveSignalOfARackUniverseAndOpensItsLevels)
     };
     EXPECT_TRUE(RunLoopUntil([&] { return !silentNote(); }, 3000));
 
+    // The rack's ports carry the signal's mark: live on S 7, none on S 99.
+    rack->Scroll(0, 0);
+    const auto marked = [&](rkBaseNode* node, int port, const wxColour& colour) {
+        return CountPixels(PaintRackWindow(rack), ClientRectOf(rack, node->m_dmxPorts[size_t(port)]), colour) > 0;
+    };
+    EXPECT_TRUE(RunLoopUntil([&] { return marked(robin, 1, SignalLiveColour()); }, 3000));
+    EXPECT_TRUE(marked(heron, 2, SignalLiveColour())) << "the input feeding S 7 is seen on the wire";
+    EXPECT_TRUE(marked(finch, 0, SignalNoneColour()));
+    EXPECT_FALSE(marked(finch, 0, SignalLiveColour()));
+
     ClickRow(window->m_list, row);
     ASSERT_TRUE(RunLoopUntil([&] { return window->m_sources->GetItemCount() == 1; }, 3000));
     EXPECT_EQ(window->m_sources->GetItemText(0, 0), "Desk A");
