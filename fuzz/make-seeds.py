@@ -254,6 +254,55 @@ def rack_file():
     }
 
 
+def flags_length(message, at):
+    message[at:at + 2] = struct.pack(">H", 0x7000 | (len(message) - at))
+
+
+def sacn_root(vector):
+    return bytearray(struct.pack(">HH", 0x0010, 0) + b"ASC-E1.17\x00\x00\x00" +
+                     struct.pack(">HI", 0, vector) + bytes(range(16)))
+
+
+def sacn_data(universe, priority=100, sequence=1, start_code=0, slots=512):
+    message = sacn_root(4)
+    message += struct.pack(">HI", 0, 2) + text("Desk", 64)
+    message += struct.pack(">BHBBH", priority, 0, sequence, 0, universe)
+    message += struct.pack(">HBBHHH", 0, 0x02, 0xA1, 0, 1, slots + 1)
+    message += bytes([start_code]) + bytes((i * 7) & 0xFF for i in range(slots))
+    for at in (16, 38, 115):
+        flags_length(message, at)
+    return bytes(message)
+
+
+def sacn_discovery(universes, page=0, last_page=0):
+    message = sacn_root(8)
+    message += struct.pack(">HI", 0, 2) + text("Desk", 64) + bytes(4)
+    message += struct.pack(">HIBB", 0, 1, page, last_page)
+    message += b"".join(struct.pack(">H", u) for u in universes)
+    for at in (16, 38, 112):
+        flags_length(message, at)
+    return bytes(message)
+
+
+def art_dmx(port_address, sequence, slots):
+    return (b"Art-Net\x00" + struct.pack("<H", 0x5000) + bytes([0, 14, sequence, 0]) +
+            struct.pack("<H", port_address) + struct.pack(">H", slots) +
+            bytes((i * 3) & 0xFF for i in range(slots)))
+
+
+def dmx_readers():
+    """The first byte picks the reader: 0 sACN data, 1 discovery, 2 ArtDmx."""
+    return {
+        "sacn-levels": b"\x00" + sacn_data(1),
+        "sacn-short": b"\x00" + sacn_data(63999, priority=200, sequence=255, slots=24),
+        "sacn-priorities": b"\x00" + sacn_data(7, start_code=0xDD),
+        "discovery": b"\x01" + sacn_discovery([1, 2, 7, 63999]),
+        "discovery-page": b"\x01" + sacn_discovery(list(range(1, 513)), 1, 3),
+        "artdmx": b"\x02" + art_dmx(0x0015, 1, 512),
+        "artdmx-odd": b"\x02" + art_dmx(0x7FFF, 255, 3),
+    }
+
+
 TARGETS = {
     "registry_tarnet": registry_tarnet,
     "registry_artnet": registry_artnet,
@@ -266,6 +315,7 @@ TARGETS = {
     "art_poll_reply": art_poll_reply_seeds,
     "devsim_requests": devsim_requests,
     "rack_file": rack_file,
+    "dmx_readers": dmx_readers,
 }
 
 

@@ -1,13 +1,11 @@
 #include "app/AddressListFile.h"
 
-#include "settings/AtomicFile.h"
+#include "app/SettingsFileAccess.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
-#include <wx/sstream.h>
 #include <wx/stdpaths.h>
 #include <wx/wfstream.h>
 
@@ -101,18 +99,6 @@ wxString ReadEntries(wxFileConfig& config, std::vector<AddressRange>& entries)
     return problem;
 }
 
-// The file as it is, so that its other keys and groups are written back unchanged.
-std::unique_ptr<wxFileConfig> ConfigOf(const wxString& path)
-{
-    if (wxFileName::FileExists(path))
-    {
-        wxFileInputStream file(path);
-        if (file.IsOk())
-            return std::make_unique<wxFileConfig>(file);
-    }
-    wxStringInputStream empty(wxString{});
-    return std::make_unique<wxFileConfig>(empty);
-}
 } // namespace
 
 rkAddressListFile::rkAddressListFile(const wxString& path) : m_path(path)
@@ -155,19 +141,12 @@ wxString rkAddressListFile::Load(std::vector<AddressRange>& entries) const
 wxString rkAddressListFile::Save(const std::vector<AddressRange>& entries) const
 {
     GatheredLog log;
-    if (!wxFileName::Mkdir(wxPathOnly(m_path), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-        return log.m_text.empty() ? wxString("its folder cannot be made.") : log.m_text;
-    const std::unique_ptr<wxFileConfig> config = ConfigOf(m_path);
+    const std::unique_ptr<wxFileConfig> config = ReadSettingsForUpdate(m_path);
     for (const auto& [number, key] : ListKeys(*config))
         config->DeleteEntry(key, false);
     config->SetPath(GROUP);
     for (size_t index = 0; index < entries.size(); ++index)
         config->Write(KeyOf(index), entries[index].Text());
-    wxMemoryOutputStream text;
-    if (!config->Save(text))
-        return log.m_text.empty() ? wxString("it cannot be written.") : log.m_text;
-    std::string bytes(size_t(text.GetLength()), '\0');
-    text.CopyTo(&bytes[0], bytes.size());
-    const std::string failure = WriteFileAtomically(m_path.utf8_string(), bytes);
-    return wxString::FromUTF8(failure);
+    const wxString problem = WriteSettings(m_path, *config);
+    return problem.empty() || log.m_text.empty() ? problem : log.m_text;
 }

@@ -33,7 +33,7 @@ rkControlPanel::rkControlPanel(wxWindow* parent, wxWindowID id)
     m_root->AddChild(m_exitButton);
     m_commandsButton = m_root->Adopt(new rkCanvasButton(m_root, wxPoint(449, 20), wxSize(70, 20),
                                                         wxString::FromUTF8("Rack \u25BE")));
-    Bind(wxEVT_MENU, &rkControlPanel::OnCommand, this, ID_SHOW_UNIVERSES, ID_COMPARE_RACK);
+    Bind(wxEVT_MENU, &rkControlPanel::OnCommand, this, ID_SHOW_UNIVERSES, ID_LISTEN_FOR_DMX);
 }
 
 rkControlPanel::~rkControlPanel()
@@ -102,6 +102,9 @@ void rkControlPanel::OpenCommands()
     menu.Append(ID_SHOW_UNIVERSES, wxString::FromUTF8("Universes\u2026"));
     menu.Append(ID_WRITE_REPORT, wxString::FromUTF8("Report\u2026"));
     menu.Append(ID_ADD_DEVICES, wxString::FromUTF8("Add devices\u2026"));
+    menu.AppendSeparator();
+    menu.AppendCheckItem(ID_LISTEN_FOR_DMX, "Listen for DMX")
+        ->Check(g_mainFrame && g_mainFrame->IsListening());
     const wxPoint corner = m_commandsButton->m_position;
     ShowCommands(menu, wxPoint(corner.x, corner.y + m_commandsButton->m_size.y));
 }
@@ -124,6 +127,9 @@ void rkControlPanel::OnCommand(wxCommandEvent& event)
         break;
     case ID_COMPARE_RACK:
         g_mainFrame->CompareWithSavedRack();
+        break;
+    case ID_LISTEN_FOR_DMX:
+        g_mainFrame->SetListening(event.IsChecked());
         break;
     }
 }

@@ -5,9 +5,11 @@
 #include "app/ControlPanel.h"
 #include "app/Globals.h"
 #include "app/InterfaceTable.h"
+#include "app/ListenSetting.h"
 #include "app/RackFileCommand.h"
 #include "app/RackPanel.h"
 #include "app/ReportCommand.h"
+#include "app/SignalMarks.h"
 #include "app/UniversesWindow.h"
 #include "common/AddressList.h"
 #include "common/Colours.h"
@@ -40,6 +42,7 @@ wxBEGIN_EVENT_TABLE(rkMainFrame, wxFrame)
     EVT_NT_NET(ID_TARNET_SOCKET, rkMainFrame::OnTarnetEvent)
     EVT_NT_NET(ID_ARTNET_SOCKET, rkMainFrame::OnArtNetEvent)
     EVT_NT_NET(ID_UPDATE_SOCKET, rkMainFrame::OnUpdateEvent)
+    EVT_NT_NET(ID_SACN_SOCKET, rkMainFrame::OnSacnEvent)
 wxEND_EVENT_TABLE()
 
 wxString ItemCountText(int count)
@@ -96,7 +99,8 @@ void rkMainFrame::SetUp()
     SetSizer(sizer);
     Layout();
 
-    if (!OpenSockets())
+    const bool opened = OpenSockets();
+    if (!opened)
     {
         g_updateSocket->m_muted = true;
         ShowOops(this, "Could not initialize all sockets. Please make sure that you are not "
@@ -117,11 +121,14 @@ void rkMainFrame::SetUp()
     m_timer.Start(1000, wxTIMER_CONTINUOUS);
     g_mainFrame = this;
     LoadAddedAddresses();
+    if (opened)
+        StartListening();
 }
 
 rkMainFrame::~rkMainFrame()
 {
     m_timer.Stop();
+    m_signalListener.reset();
     // It reads the rack's map, which goes with the panels.
     delete m_universesWindow;
     delete m_compareWindow;
@@ -201,7 +208,12 @@ void rkMainFrame::FollowInterfaces()
     RefreshInterfaceTable();
     // Which devices are in reach is drawn: a new table shows on every device at once.
     if (addresses != g_localAddresses || netmasks != g_netmasks)
+    {
         m_rackPanel->Refresh();
+        if (m_signalListener)
+            m_signalListener->SetInterfaces(g_localAddresses);
+    }
+    FollowSignalMarks();
     for (ntBaseSocket* socket : AllSockets())
     {
         socket->m_broadcastTexts = g_broadcastTexts;
@@ -266,6 +278,65 @@ void rkMainFrame::OnTarnetEvent(ntBaseNetEvent& event)
 void rkMainFrame::OnArtNetEvent(ntBaseNetEvent& event)
 {
     OnArtNetDatagram(event.m_data, event.m_length, event.m_sender, m_rackPanel);
+    if (m_signalListener)
+        m_signalListener->OnArtNetDatagram(event.m_data, event.m_length, event.m_sender);
+}
+
+void rkMainFrame::OnSacnEvent(ntBaseNetEvent& event)
+{
+    if (m_signalListener)
+        m_signalListener->OnSacnDatagram(event.m_data, event.m_length, event.m_sender);
+}
+
+void rkMainFrame::StartListening()
+{
+    m_signalListener = std::make_unique<rkSignalListener>(this, ID_SACN_SOCKET);
+    m_signalListener->SetInterfaces(g_localAddresses);
+    m_signalListener->SetEnabled(LoadListenForDmx(m_addressFile.Path()));
+    m_rackPanel->Bind(EVT_UNIVERSES_CHANGED, &rkMainFrame::OnRackUniversesChanged, this);
+}
+
+void rkMainFrame::OnRackUniversesChanged(wxCommandEvent& event)
+{
+    event.Skip();
+    std::set<int> universes;
+    for (const UniverseRow& row : m_rackPanel->Universes().Map().rows)
+        if (row.key.protocol == DmxProtocol::Sacn)
+            universes.insert(row.key.universe);
+    m_signalListener->SetRackUniverses(universes);
+}
+
+void rkMainFrame::FollowSignalMarks()
+{
+    // With no DMX heard since the last look, and nothing live that may turn stale,
+    // there is nothing to do.
+    if (!m_signalListener)
+        return;
+    const LiveSignal& signal = m_signalListener->Signal();
+    if (signal.Generation() == m_markedGeneration && signal.Universes().empty())
+        return;
+    m_markedGeneration = signal.Generation();
+    std::vector<SignalState> states =
+        RowSignalStates(m_rackPanel->Universes(), signal, SignalClock::now());
+    if (states == m_markedStates)
+        return;
+    m_markedStates = std::move(states);
+    m_rackPanel->Refresh();
+}
+
+bool rkMainFrame::IsListening() const
+{
+    return m_signalListener && m_signalListener->Enabled();
+}
+
+void rkMainFrame::SetListening(bool listen)
+{
+    if (!m_signalListener)
+        return;
+    m_signalListener->SetEnabled(listen);
+    const wxString problem = SaveListenForDmx(m_addressFile.Path(), listen);
+    if (!problem.empty())
+        ReportSoon("PatchDesk cannot save its settings in " + m_addressFile.Path() + ": " + problem);
 }
 
 void rkMainFrame::OnUpdateEvent(ntBaseNetEvent& event)
@@ -276,7 +347,7 @@ void rkMainFrame::OnUpdateEvent(ntBaseNetEvent& event)
 void rkMainFrame::ShowUniverses()
 {
     if (!m_universesWindow)
-        m_universesWindow = new rkUniversesWindow(this, m_rackPanel);
+        m_universesWindow = new rkUniversesWindow(this, m_rackPanel, m_signalListener.get());
     m_universesWindow->ShowBeside(this);
 }
 

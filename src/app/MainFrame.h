@@ -1,14 +1,18 @@
 #pragma once
-// The one main window. Owns the three sockets (deleted in the destructor) and, as
+// The one main window. Owns the three sockets (deleted in the destructor), the DMX
+// listener with its sACN sockets, and, as
 // child windows, the control panel above the rack panel. It reads the added device
 // addresses at start and saves them whenever they change. A window that finds another
 // PatchDesk running sets up nothing: it says so and closes, which ends the program.
 
 #include "app/AddressListFile.h"
 #include "app/InstanceLock.h"
+#include "app/SignalListener.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
+
+#include <memory>
 
 class rkControlPanel;
 class rkRackPanel;
@@ -21,6 +25,7 @@ constexpr int ID_TIMER = 6000;
 constexpr int ID_TARNET_SOCKET = 6001;
 constexpr int ID_ARTNET_SOCKET = 6002;
 constexpr int ID_UPDATE_SOCKET = 6003;
+constexpr int ID_SACN_SOCKET = 6004;
 
 // "0 Items Detected", "1 Item Detected", "2 Items Detected", ...
 wxString ItemCountText(int count);
@@ -47,6 +52,11 @@ public:
     void SaveRack();
     void CompareWithSavedRack();
     void ShowComparison(const SavedRack& saved, const wxString& fileName);
+    // "Listen for DMX": kept in the settings file. The listener is null in a window that
+    // set nothing up.
+    bool IsListening() const;
+    void SetListening(bool listen);
+    const rkSignalListener* SignalListener() const { return m_signalListener.get(); }
 
     void OnQuit(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -55,6 +65,7 @@ public:
     void OnTarnetEvent(ntBaseNetEvent& event);
     void OnArtNetEvent(ntBaseNetEvent& event);
     void OnUpdateEvent(ntBaseNetEvent& event);
+    void OnSacnEvent(ntBaseNetEvent& event);
 
     rkControlPanel* m_controlPanel = nullptr;
     rkRackPanel* m_rackPanel = nullptr;
@@ -72,9 +83,16 @@ private:
     void OnAddedAddressesChanged();
     // Once the window is up: a message box would hold up the start.
     void ReportSoon(const wxString& text);
+    void StartListening();
+    // Repaints the rack when a universe's signal mark changed; looked at every second.
+    void FollowSignalMarks();
+    void OnRackUniversesChanged(wxCommandEvent& event);
 
     rkInstanceLock m_instanceLock;
     rkAddressListFile m_addressFile;
+    std::unique_ptr<rkSignalListener> m_signalListener;
+    unsigned long m_markedGeneration = 0;
+    std::vector<SignalState> m_markedStates;
     bool m_saveFailureReported = false;
     bool m_itemCountPending = false;
 

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/MainFrame.h"
+#include "app/SignalMarks.h"
 #include "common/Colours.h"
 #include "devices/BaseNode.h"
 #include "devices/DeviceRegistry.h"
@@ -289,6 +290,8 @@ void rkRackPanel::DrawBackground(wxGraphicsContext* gc)
 void rkRackPanel::DrawOverControls(wxGraphicsContext* gc)
 {
     m_universes.DrawMarks(gc);
+    if (g_mainFrame && g_mainFrame->SignalListener())
+        DrawSignalMarks(gc, m_universes, g_mainFrame->SignalListener()->Signal(), SignalClock::now());
     for (const rkCanvasControl* item : m_comparedItems)
     {
         const wxPoint at = item->RootPosition();

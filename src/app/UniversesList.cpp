@@ -1,5 +1,6 @@
 #include "app/UniversesList.h"
 
+#include "app/SignalListener.h"
 #include "app/UniverseWatch.h"
 #include "common/Colours.h"
 
@@ -15,18 +16,42 @@ wxString Ports(const RackFacts& facts, const std::vector<PortRef>& ports)
         text += (text.empty() ? "" : "; ") + PortText(facts, port);
     return wxString::FromUTF8(text);
 }
+
+// "Live, 2 sources", "Stale", "None"; nothing for a protocol the program does not hear.
+wxString SignalText(const LiveSignal& signal, UniverseKey key)
+{
+    if (key.protocol != DmxProtocol::ArtNet && key.protocol != DmxProtocol::Sacn)
+        return wxString();
+    const auto now = SignalClock::now();
+    switch (signal.State(key, now))
+    {
+    case SignalState::Live:
+        break;
+    case SignalState::Stale:
+        return "Stale";
+    case SignalState::None:
+        return "None";
+    }
+    size_t live = 0;
+    for (const SignalSource& source : signal.Find(key)->sources)
+        live += LiveSignal::IsLive(source, now) ? 1 : 0;
+    return live == 1 ? wxString("Live") : wxString::Format("Live, %zu sources", live);
+}
 } // namespace
 
-rkUniversesList::rkUniversesList(wxWindow* parent, const rkUniverseWatch& watch)
+rkUniversesList::rkUniversesList(wxWindow* parent, const rkUniverseWatch& watch,
+                                 const rkSignalListener* listener)
     : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL),
-      m_watch(watch)
+      m_watch(watch), m_listener(listener)
 {
     AppendColumn("Protocol", wxLIST_FORMAT_LEFT, 75);
     AppendColumn("Universe", wxLIST_FORMAT_LEFT, 95);
     AppendColumn("Inputs", wxLIST_FORMAT_LEFT, PORTS_WIDTH);
     AppendColumn("Outputs", wxLIST_FORMAT_LEFT, PORTS_WIDTH);
     AppendColumn("Status", wxLIST_FORMAT_LEFT, 80);
+    if (m_listener)
+        AppendColumn("Signal", wxLIST_FORMAT_LEFT, 110);
     m_errorLook.SetBackgroundColour(ConflictColour());
     m_noteLook.SetBackgroundColour(NoteColour());
     Follow();
@@ -99,6 +124,8 @@ wxString rkUniversesList::OnGetItemText(long item, long column) const
         return Ports(m_watch.Facts(), row.inputs);
     case COLUMN_OUTPUTS:
         return Ports(m_watch.Facts(), row.outputs);
+    case COLUMN_SIGNAL:
+        return m_listener ? SignalText(m_listener->Signal(), row.key) : wxString();
     default:
         return RowStatus(row);
     }

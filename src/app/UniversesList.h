@@ -1,6 +1,6 @@
 #pragma once
 // The universe rows of the rack's map in a native report list: protocol, universe, the
-// inputs feeding it, the outputs taking it, and its status. Virtual: the rows are read
+// inputs feeding it, the outputs taking it, its status, and the signal heard on it. Virtual: the rows are read
 // from the map when drawn, so following the rack costs one count and a repaint.
 //
 // Borrows the rack's map, which lives as long as the rack panel; the main window deletes
@@ -11,6 +11,7 @@
 #include <optional>
 
 class rkUniverseWatch;
+class rkSignalListener;
 struct UniverseKey;
 
 class rkUniversesList : public wxListView
@@ -23,9 +24,12 @@ public:
         COLUMN_INPUTS,
         COLUMN_OUTPUTS,
         COLUMN_STATUS,
+        COLUMN_SIGNAL,
     };
 
-    rkUniversesList(wxWindow* parent, const rkUniverseWatch& watch);
+    // The listener, when given, fills the signal column; it must outlive the list.
+    rkUniversesList(wxWindow* parent, const rkUniverseWatch& watch,
+                    const rkSignalListener* listener = nullptr);
 
     // Takes the map's rows anew and keeps the selected universe selected; the port
     // columns grow to show each port's number whole.
@@ -41,6 +45,7 @@ private:
     void WidenPortColumns();
 
     const rkUniverseWatch& m_watch;
+    const rkSignalListener* m_listener;
     mutable wxItemAttr m_errorLook;
     mutable wxItemAttr m_noteLook;
 };

@@ -104,3 +104,26 @@ wxFont ControlFont()
 {
     return CanvasFont(12);
 }
+
+wxColour SourceColour(int index)
+{
+    static const unsigned char hues[][3] = {
+        {70, 130, 200}, {200, 110, 60}, {90, 170, 90}, {170, 90, 170}, {190, 170, 60}, {60, 170, 170}};
+    const auto& hue = hues[static_cast<size_t>(index) % (sizeof(hues) / sizeof(hues[0]))];
+    return wxColour(hue[0], hue[1], hue[2]);
+}
+
+wxColour SignalLiveColour()
+{
+    return wxColour(60, 200, 90);
+}
+
+wxColour SignalStaleColour()
+{
+    return wxColour(255, 170, 0);
+}
+
+wxColour SignalNoneColour()
+{
+    return wxColour(110, 110, 110);
+}

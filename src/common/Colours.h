@@ -27,3 +27,10 @@ wxFont CanvasFont(int points, wxFontWeight weight = wxFONTWEIGHT_BOLD);
 
 // Every caption, value and key legend: 12 pt Swiss bold.
 wxFont ControlFont();
+
+// The live signal: a level's cell by the source whose level won (a few hues in turn),
+// and the marks live, stale and none.
+wxColour SourceColour(int index);
+wxColour SignalLiveColour();   // 60,200,90
+wxColour SignalStaleColour();  // 255,170,0
+wxColour SignalNoneColour();   // 110,110,110

@@ -300,7 +300,8 @@ TEST_F(RecordingStrip, OneButtonOpensANativeMenuOfTheRackCommandsUnderIt)
                                                     wxString::FromUTF8("Compare\u2026"),
                                                     wxString::FromUTF8("Universes\u2026"),
                                                     wxString::FromUTF8("Report\u2026"),
-                                                    wxString::FromUTF8("Add devices\u2026")}));
+                                                    wxString::FromUTF8("Add devices\u2026"),
+                                                    wxString(), "Listen for DMX"}));
     const rkCanvasButton* button = panel->m_commandsButton;
     EXPECT_EQ(panel->m_menuAt,
               wxPoint(button->m_position.x, button->m_position.y + button->m_size.y));

@@ -4,8 +4,11 @@
 // switch and slot, and "Report..." through the native file dialog.
 
 #include "app/ControlPanel.h"
+#include "app/LevelsGrid.h"
+#include "app/LevelsWindow.h"
 #include "app/MainFrame.h"
 #include "app/RackPanel.h"
+#include "app/SignalSourcesList.h"
 #include "app/UniversesList.h"
 #include "app/UniversesWindow.h"
 #include "common/Colours.h"
@@ -13,10 +16,12 @@
 #include "devices/BaseNode.h"
 #include "ports/DMXPort.h"
 #include "support/DeviceSimulator.h"
+#include "support/DmxPackets.h"
 #include "support/EventLoop.h"
 #include "support/LabFrame.h"
 #include "support/LabRack.h"
 #include "support/OffScreen.h"
+#include "support/UdpPeer.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
@@ -149,9 +154,9 @@ TEST_F(UniversesLab, ListsEachUniverseWithItsInputsAndOutputsAndTheConflicts)
     ASSERT_NE(window, nullptr);
     const std::vector<std::string> expected = {
         "Art-Net | A 1-0 (17) | " + PortName(robin, 1) + "; " + PortName(heron, 1) + " | " +
-            PortName(heron, 2) + " | Conflict",
-        "sACN | S 7 | " + PortName(heron, 3) + " | " + PortName(robin, 2) + " | ",
-        "sACN | S 99 |  | " + PortName(finch, 1) + " | No input",
+            PortName(heron, 2) + " | Conflict | None",
+        "sACN | S 7 | " + PortName(heron, 3) + " | " + PortName(robin, 2) + " |  | None",
+        "sACN | S 99 |  | " + PortName(finch, 1) + " | No input | None",
     };
     ASSERT_TRUE(RunLoopUntil([&] { return Rows(window->m_list) == expected; }, 3000))
         << Join(Rows(window->m_list));
@@ -161,11 +166,17 @@ TEST_F(UniversesLab, ListsEachUniverseWithItsInputsAndOutputsAndTheConflicts)
         EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(list->GetItemText(0, column)).x)
             << "column " << column;
     const wxArrayString conflicts = window->m_conflicts->GetStrings();
-    ASSERT_EQ(conflicts.size(), 2u);
+    ASSERT_EQ(conflicts.size(), 5u);
     EXPECT_EQ(conflicts[0].utf8_string(), "Error: A 1-0: 2 inputs feed it: " + PortName(robin, 1) +
                                               "; " + PortName(heron, 1));
     EXPECT_EQ(conflicts[1].utf8_string(),
               "Note: S 99: no port in the rack feeds it (a console may): " + PortName(finch, 1));
+    // No DMX on the lab's link: every output's universe is silent.
+    EXPECT_EQ(conflicts[2].utf8_string(),
+              "Note: A 1-0: no signal for " + PortName(heron, 2) +
+                  " (Art-Net sent by unicast to the nodes does not reach this computer)");
+    EXPECT_EQ(conflicts[3].utf8_string(), "Note: S 7: no signal for " + PortName(robin, 2));
+    EXPECT_EQ(conflicts[4].utf8_string(), "Note: S 99: no signal for " + PortName(finch, 1));
 
     // Beside the rack, which stays usable.
     EXPECT_GE(window->GetScreenPosition().x, 0);
@@ -294,10 +305,10 @@ TEST_F(UniversesLab, FollowsASettingsChange)
     port->m_settings.universe = 42;
     port->MarkChanged();
     const std::vector<std::string> expected = {
-        "Art-Net | A 1-0 (17) | " + PortName(robin, 1) + " | " + PortName(heron, 2) + " | ",
-        "sACN | S 7 | " + PortName(heron, 3) + " | " + PortName(robin, 2) + " | ",
-        "sACN | S 42 |  | " + PortName(heron, 1) + " | No input",
-        "sACN | S 99 |  | " + PortName(finch, 1) + " | No input",
+        "Art-Net | A 1-0 (17) | " + PortName(robin, 1) + " | " + PortName(heron, 2) + " |  | None",
+        "sACN | S 7 | " + PortName(heron, 3) + " | " + PortName(robin, 2) + " |  | None",
+        "sACN | S 42 |  | " + PortName(heron, 1) + " | No input | None",
+        "sACN | S 99 |  | " + PortName(finch, 1) + " | No input | None",
     };
     ASSERT_TRUE(RunLoopUntil([&] { return Rows(window->m_list) == expected; }, 3000))
         << Join(Rows(window->m_list));
@@ -385,4 +396,65 @@ TEST_F(UniversesLab, ReportWritesTheChosenFileAndSaysWhyWhenItCannot)
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the reason"));
     std::remove(path.c_str());
     rmdir(folder);
+}
+
+TEST_F(UniversesLab, ShowsTheLiveSignalOfARackUniverseAndOpensItsLevels)
+{
+    // Multicast inside a namespace needs a route on both ends of the link.
+    ASSERT_TRUE(RunCommand("ip route add 224.0.0.0/4 dev " + lab.m_peer.localInterface()));
+    ASSERT_TRUE(RunCommand(lab.m_peer.Exec() + "ip route add 224.0.0.0/4 dev " + lab.m_peer.peerInterface()));
+    const int peer = lab.m_peer.OpenPeerUdpSocket(0);
+    ASSERT_GE(peer, 0);
+    rkUniversesWindow* window = OpenUniverses();
+    ASSERT_NE(window, nullptr);
+    // S 7 is the rack's: its group is joined without being asked for.
+    SacnDataFields fields;
+    fields.universe = 7;
+    fields.slots.assign(512, 0);
+    fields.slots[0] = 200;
+    const long row = window->m_list->RowOf({DmxProtocol::Sacn, 7});
+    ASSERT_GE(row, 0);
+    const auto live = [&] { return window->m_list->GetItemText(row, rkUniversesList::COLUMN_SIGNAL) == "Live"; };
+    bool heard = false;
+    for (int i = 0; i < 40 && !heard; ++i, ++fields.sequence)
+    {
+        SendUdp(peer, "239.255.0.7", 5568, SacnDataPacket(fields));
+        heard = RunLoopUntil(live, 150);
+    }
+    close(peer);
+    ASSERT_TRUE(heard) << Join(Rows(window->m_list));
+    // The conflicts follow the signal within half a second.
+    const auto silentNote = [&] {
+        for (const wxString& conflict : window->m_conflicts->GetStrings())
+            if (conflict.StartsWith("Note: S 7: no signal"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(RunLoopUntil([&] { return !silentNote(); }, 3000));
+
+    // The rack's ports carry the signal's mark: live on S 7, none on S 99.
+    rack->Scroll(0, 0);
+    const auto marked = [&](rkBaseNode* node, int port, const wxColour& colour) {
+        return CountPixels(PaintRackWindow(rack), ClientRectOf(rack, node->m_dmxPorts[size_t(port)]), colour) > 0;
+    };
+    EXPECT_TRUE(RunLoopUntil([&] { return marked(robin, 1, SignalLiveColour()); }, 3000));
+    EXPECT_TRUE(marked(heron, 2, SignalLiveColour())) << "the input feeding S 7 is seen on the wire";
+    EXPECT_TRUE(marked(finch, 0, SignalNoneColour()));
+    EXPECT_FALSE(marked(finch, 0, SignalLiveColour()));
+
+    ClickRow(window->m_list, row);
+    ASSERT_TRUE(RunLoopUntil([&] { return window->m_sources->GetItemCount() == 1; }, 3000));
+    EXPECT_EQ(window->m_sources->GetItemText(0, 0), "Desk A");
+    EXPECT_EQ(window->m_sources->GetItemText(0, 1), "10.77.0.2");
+
+    wxRect rect;
+    ASSERT_TRUE(window->m_list->GetItemRect(row, rect));
+    wxUIActionSimulator input;
+    input.MouseMove(window->m_list->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2)));
+    input.MouseDblClick();
+    ASSERT_TRUE(RunLoopUntil([&] { return window->LevelsWindowOf({DmxProtocol::Sacn, 7}) != nullptr; }, 3000));
+    const rkLevelsWindow* levels = window->LevelsWindowOf({DmxProtocol::Sacn, 7});
+    EXPECT_EQ(levels->m_grid->Levels().levels[0], 200);
+    EXPECT_EQ(levels->m_grid->Levels().winner[0], 0);
+    EXPECT_EQ(levels->m_grid->Levels().winner[1], 0) << "a level of 0 is sent too";
 }

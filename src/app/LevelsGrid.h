@@ -1,0 +1,42 @@
+#pragma once
+// The 512 levels of one universe as a grid of 32 columns and 16 rows, each cell coloured
+// by the source whose level won it, with sACN's priority per address under the level
+// when a source sends one. Drawn from the last levels it was given; the owner decides
+// how often.
+//
+// Coordinates: client pixels; the grid fills the client area.
+
+#include "signal/MergedLevels.h"
+
+#include <wx/window.h>
+
+enum class LevelFormat
+{
+    Decimal,  // 0-255
+    Percent,
+    Hex,
+};
+
+wxString LevelText(uint8_t level, LevelFormat format);
+
+class rkLevelsGrid : public wxWindow
+{
+public:
+    static constexpr int COLUMNS = 32;
+    static constexpr int ROWS = 16;
+
+    explicit rkLevelsGrid(wxWindow* parent);
+
+    void SetLevels(const MergedLevels& levels);
+    void SetFormat(LevelFormat format);
+    const MergedLevels& Levels() const { return m_levels; }
+    // The cell of a channel (0-511) in client pixels.
+    wxRect CellRect(int channel) const;
+    void Draw(wxDC& dc) const;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+
+    MergedLevels m_levels;
+    LevelFormat m_format = LevelFormat::Decimal;
+};
