@@ -1,9 +1,11 @@
-// Loaded into the program (LD_PRELOAD) by the Wayland smoke test. A headless compositor
-// has no input devices, so no click can come from it; this reads "X Y" lines from the
-// pipe named by PATCHDESK_CLICKS and hands GTK a press and a release at that point of
-// the main window's client area (below the title bar GTK draws itself on Wayland), the
-// way the Wayland backend hands it a real click; "maximize" asks the compositor to
-// maximize the window, as its title-bar button would. Everything from
+// Loaded into the program (LD_PRELOAD) by the Wayland smoke test. The headless compositor
+// has no input devices, so no click can come from it, and neither GTK's test clicks
+// (gdk_test_simulate_button answers FALSE on Wayland) nor XTest reach a Wayland window.
+// This reads "X Y" lines from the pipe named by PATCHDESK_CLICKS and gives the widget
+// under that point of the main window's client area (below the title bar GTK draws on
+// Wayland) a press and a release, as GTK's event dispatch would; wx and the program then
+// take them as a real click. "maximize" asks the compositor to maximize the window, as
+// the title bar's button does. Everything from
 // GTK's event dispatch on, wx and the program included, runs as for a real pointer.
 #include <gtk/gtk.h>
 
@@ -57,7 +59,8 @@ void SendButton(GdkEventType type, GdkWindow* window, int x, int y)
     event->button.y = y;
     event->button.button = 1;
     event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
-    // Straight to the widget that owns the window: there is no pointer device to grab.
+    // Straight to the widget that owns the window: with no seat there is no pointer
+    // device, and GTK's grab bookkeeping for a click would fail on that.
     gpointer widget = nullptr;
     gdk_window_get_user_data(window, &widget);
     if (widget)
