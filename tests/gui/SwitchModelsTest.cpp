@@ -594,8 +594,11 @@ TEST_F(Condor, OnlyASelfPollAnswerThatChangesSomethingMarksTheSwitch)
         bool marked;
     } cases[] = {
         {"the same poll reply", PollReply(10), false},
-        {"the same status", ModularStatus({2}), false},
+        // A module that came starts the read-back again; its status is read whole.
+        {"the read-back's status once a module came", ModularStatus({2}), true},
+        {"the same status at rest", ModularStatus({2}), false},
         {"a status with a module more", ModularStatus({2, 4}), true},
+        {"the read-back's status for it", ModularStatus({2, 4}), true},
         {"that status again", ModularStatus({2, 4}), false},
         {"a poll reply with other ports", PollReply(18), true},
         {"the status read into the new ports", ModularStatus({2, 4}, 0x8041, 18), true},

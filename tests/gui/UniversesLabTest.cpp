@@ -346,16 +346,19 @@ model=robin ip=10.77.0.12 devid=0x0C12 name="FOH Robin" dmx1=out:sacn:300 dmx2=o
     rkUniversesWindow* window = lab.frame->m_universesWindow;
     ASSERT_NE(window, nullptr);
     const std::vector<std::string> expected = {
-        "Art-Net | A 0-4 (5) |  | " + PortName(robin, 2) + " | No input",
-        "sACN | S 4 | " + PortName(robin, 3) + " |  | ",
-        "sACN | S 300 | " + condorText + " | " + PortName(robin, 1) + " | ",
+        "Art-Net | A 0-4 (5) |  | " + PortName(robin, 2) + " | No input | None",
+        "sACN | S 4 | " + PortName(robin, 3) + " |  |  | None",
+        "sACN | S 300 | " + condorText + " | " + PortName(robin, 1) + " |  | None",
     };
     ASSERT_TRUE(RunLoopUntil([&] { return Rows(window->m_list) == expected; }, 5000))
         << Join(Rows(window->m_list));
     const wxArrayString conflicts = window->m_conflicts->GetStrings();
-    ASSERT_EQ(conflicts.size(), 1u);
+    ASSERT_EQ(conflicts.size(), 3u);
     EXPECT_EQ(conflicts[0].utf8_string(),
               "Note: A 0-4: no port in the rack feeds it (a console may): " + PortName(robin, 2));
+    // No DMX on the lab's link: the rest are the outputs' silent universes.
+    EXPECT_TRUE(conflicts[1].StartsWith("Note: A 0-4: no signal for ")) << conflicts[1];
+    EXPECT_EQ(conflicts[2].utf8_string(), "Note: S 300: no signal for " + PortName(robin, 1));
 }
 
 TEST_F(UniversesLab, ReportWritesTheChosenFileAndSaysWhyWhenItCannot)
