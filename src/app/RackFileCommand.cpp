@@ -16,18 +16,12 @@ namespace
 {
 const char* const WILDCARD = "Saved racks (*.json)|*.json|All files (*)|*";
 
-wxString DeviceLine(const rkBaseNode& node)
-{
-    return node.m_productName + " \"" + wxString::FromUTF8(node.m_settings.name) + "\" (" +
-           node.m_net.ipText + ")";
-}
-
 bool SaveDespiteUnread(wxWindow* parent, rkRackPanel* rack)
 {
     wxArrayString reading;
     for (const rkBaseNode* node : rack->Nodes())
         if (!node->m_host && StillBeingRead(*node))
-            reading.Add(DeviceLine(*node));
+            reading.Add(node->NoticeName());
     if (reading.empty())
         return true;
     wxMessageDialog warning(parent,

@@ -41,7 +41,7 @@ SwitchPortFacts FactsOf(const rkSwitchPort& port)
 DeviceFacts FactsOf(const rkBaseNode& node)
 {
     DeviceFacts device;
-    device.name = node.m_settings.name;
+    device.name = node.ShownName().utf8_string();
     device.model = Utf8(node.m_productName);
     // Plain formatting: the map is rebuilt after every change of a thousand devices.
     char identity[16];

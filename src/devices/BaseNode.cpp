@@ -18,6 +18,7 @@
 #include "ports/DMXPort.h"
 #include "ports/EthernetPort.h"
 #include "ports/SwitchPort.h"
+#include "settings/NameText.h"
 
 #include <wx/brush.h>
 #include <wx/graphics.h>
@@ -306,7 +307,12 @@ void rkBaseNode::TakeReportedName(const std::string& nameBytes)
 
 wxString rkBaseNode::NoticeName() const
 {
-    return m_productName + " \"" + wxString::FromUTF8(m_settings.name) + "\" (" + m_net.ipText + ")";
+    return m_productName + " \"" + ShownName() + "\" (" + m_net.ipText + ")";
+}
+
+wxString rkBaseNode::ShownName() const
+{
+    return wxString::FromUTF8(VisibleText(m_settings.name));
 }
 
 void rkBaseNode::RelayoutRack()

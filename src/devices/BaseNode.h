@@ -77,6 +77,9 @@ public:
     void TakeReportedName(const std::string& nameBytes);
     // "Robin \"FOH\" (10.0.0.1)", for the status line.
     wxString NoticeName() const;
+    // The name as the device reported it, with every character no one could see written
+    // out (\x1B), so a stray escape or control byte shows instead of acting.
+    wxString ShownName() const;
     virtual void OnTarnetMessage(const uint8_t* data, int length);
     virtual void Tick(int elapsedMs);
     virtual rkDMXPort* GetDmxPort(int portNumber);

@@ -166,7 +166,7 @@ void rkCanvasUIControl::DrawPanel(wxGraphicsContext* gc, bool compact)
     const auto text = [&](const wxString& value, wxPoint at) {
         DrawTextIn(gc, value, m_font, *wxWHITE, at.x, at.y, Room(layout, at, locked));
     };
-    text(wxString::FromUTF8(m_node->m_settings.name).Left(kNameLength), layout.name);
+    text(m_node->ShownName().Left(kNameLength), layout.name);
     text(m_node->m_statusText, layout.status);
     text(IdText(m_node->m_id), layout.id);
     text(DisplayText(m_node->m_settings.displayMode, compact), layout.display);

@@ -18,12 +18,15 @@
 #include "devices/Tern.h"
 #include "support/Bytes.h"
 #include "support/CapturedSockets.h"
+#include "support/LabRack.h"
+#include "support/LocalSubnet.h"
 #include "support/NodeSettingsBytes.h"
 #include "support/RackNodes.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <typeindex>
@@ -105,6 +108,29 @@ TEST_F(Registry, EachModelCodeCreatesItsClass)
     }
     Update(PollReply(0x7777, 99, 0x0A4D0063, "unknown"));
     EXPECT_EQ(Nodes().size(), 12u);
+}
+
+// A reported name is shown as it is, every character of it: a terminal escape or a control
+// byte is written out where the rack and the status line show the name, never passed on.
+TEST_F(Registry, AReportedNameIsShownWithEveryCharacterVisible)
+{
+    const LocalSubnet reachable("10.77.0.1");
+    Update(PollReply(0x0103, 0x0C12, SENDER, "\x1B[31mRed\x7F"));
+    ASSERT_EQ(Nodes().size(), 1u);
+    rkBaseNode* node = Nodes()[0];
+    EXPECT_EQ(node->m_settings.name, "\x1B[31mRed\x7F") << "kept as read, for sending back";
+    const std::vector<wxString> texts = DrawnTexts(node);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), wxString("\\x1B[31mRed\\x7F")), texts.end())
+        << [&] {
+               wxString all;
+               for (const wxString& text : texts)
+                   all += "[" + text + "]";
+               return all;
+           }();
+    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const wxString& text) {
+        return text.Contains(wxString(wxUniChar(0x1B)));
+    }));
+    EXPECT_TRUE(node->NoticeName().Contains("\"\\x1B[31mRed\\x7F\"")) << node->NoticeName();
 }
 
 TEST_F(Registry, FirstReplyFillsTheNodeLaterOnesOnlyRefreshAndFollowTheAddress)
