@@ -21,11 +21,13 @@ public:
             --s_settling;
     }
 
-    void Start()
+    // carriedChange: the message carried the user's change of it, not only a copy.
+    void Start(bool carriedChange)
     {
         if (!Settling())
             ++s_settling;
         m_leftMs = SETTLE_MS;
+        m_unheard = m_unheard || carriedChange;
     }
     void Pass(int elapsedMs)
     {
@@ -36,11 +38,26 @@ public:
             --s_settling;
     }
     bool Settling() const { return m_leftMs > 0; }
+    // The device answered after the hold: what was sent reached a device that was there.
+    void Heard()
+    {
+        if (!Settling())
+            m_unheard = false;
+    }
+    bool Unheard() const { return m_unheard; }
+    // Whether the device was lost before it was heard after the send; forgotten either way.
+    bool TakeUnheard()
+    {
+        const bool unheard = m_unheard;
+        m_unheard = false;
+        return unheard;
+    }
     // Whether any setting at all is settling: a heartbeat with none need pass none, and
     // a rack at rest sends nothing.
     static bool AnySettling() { return s_settling > 0; }
 
 private:
     int m_leftMs = 0;
+    bool m_unheard = false;
     static inline int s_settling = 0;
 };

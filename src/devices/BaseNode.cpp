@@ -468,7 +468,8 @@ void rkBaseNode::SendNetworkSettings()
     const uint32_t address = m_net.ip;
     const bool added = g_addedAddresses.Contains(m_net.ip);
     g_updateSocket->SendIpConfig(m_net);
-    m_netSettling.Start();
+    // A moved device is lost at its old address by design: its address is not held again.
+    m_netSettling.Start(false);
     // Polled only at its added address, a device moved elsewhere would be lost.
     if (added && !m_net.dhcp)
         g_addedAddresses.AddAddress(m_net.ip);
@@ -607,6 +608,7 @@ void rkBaseNode::Tick(int elapsedMs)
         if (m_linkState == LINK_ALIVE)
         {
             m_linkState = LINK_LOST;
+            HoldUnheardSends();
             Refresh();
         }
     }
@@ -657,14 +659,52 @@ bool rkBaseNode::StepWaitsForSettling()
     }
 }
 
+template <typename Fn>
+void rkBaseNode::ForEachSentPart(Fn fn)
+{
+    fn(*m_summary);
+    for (rkDMXPort* port : m_dmxPorts)
+        fn(*port);
+    for (rkSwitchPort* port : m_switchPorts)
+        fn(*port);
+}
+
 void rkBaseNode::PassSettling(int elapsedMs)
 {
     m_netSettling.Pass(elapsedMs);
-    m_summary->m_settling.Pass(elapsedMs);
-    for (rkDMXPort* port : m_dmxPorts)
-        port->m_settling.Pass(elapsedMs);
-    for (rkSwitchPort* port : m_switchPorts)
-        port->m_settling.Pass(elapsedMs);
+    ForEachSentPart([&](auto& part) {
+        part.m_settling.Pass(elapsedMs);
+        m_sendsUnheard = m_sendsUnheard || part.m_settling.Unheard();
+    });
+}
+
+void rkBaseNode::HearSends()
+{
+    m_sendsUnheard = false;
+    ForEachSentPart([&](auto& part) {
+        part.m_settling.Heard();
+        m_sendsUnheard = m_sendsUnheard || part.m_settling.Unheard();
+    });
+}
+
+void rkBaseNode::HoldUnheardSends()
+{
+    if (!m_sendsUnheard)
+        return;
+    m_sendsUnheard = false;
+    bool held = false;
+    ForEachSentPart([&](auto& part) {
+        if (part.m_settling.TakeUnheard())
+            part.m_changed = held = true;
+    });
+    if (!held)
+        return;
+    // Answered the read, then gone before it was heard again: the message may never have
+    // arrived, so the change is the user's again, held for the next "Update".
+    m_pendingChanges = true;
+    if (g_mainFrame)
+        g_mainFrame->ShowNotice(NoticeName() +
+                                " was lost before its change could be confirmed: the change is held (red).");
 }
 
 rkDMXPort* rkBaseNode::GetDmxPort(int portNumber)
@@ -690,6 +730,8 @@ int rkBaseNode::DrawFrontLabel(wxGraphicsContext* gc)
 
 void rkBaseNode::OnPollReply()
 {
+    if (m_sendsUnheard)
+        HearSends();
     m_aliveMs = ALIVE_MS;
     if (m_linkState != LINK_HOSTED)
         m_linkState = LINK_ALIVE;

@@ -174,4 +174,12 @@ private:
     // no request can get to it.
     bool FollowReachability();
     void PassSettling(int elapsedMs);
+    // The summary and every port, each with its m_changed and m_settling.
+    template <typename Fn>
+    void ForEachSentPart(Fn fn);
+    // Sends the device has not been heard after: cleared by a poll reply after their hold,
+    // held again when the device turns lost first.
+    void HearSends();
+    void HoldUnheardSends();
+    bool m_sendsUnheard = false;
 };

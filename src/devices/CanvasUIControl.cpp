@@ -217,8 +217,8 @@ bool rkCanvasUIControl::IsHeld() const
 
 void rkCanvasUIControl::MarkSent()
 {
+    m_settling.Start(m_changed);
     m_changed = false;
-    m_settling.Start();
 }
 
 void rkCanvasUIControl::MarkChanged()

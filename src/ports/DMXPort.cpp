@@ -109,8 +109,8 @@ bool rkDMXPort::IsHeld() const
 
 void rkDMXPort::MarkSent()
 {
+    m_settling.Start(m_changed);
     m_changed = false;
-    m_settling.Start();
 }
 
 uint16_t rkDMXPort::ToUniverseCode() const

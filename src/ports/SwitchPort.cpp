@@ -175,8 +175,8 @@ bool rkSwitchPort::WriteEntry(uint8_t* message, int length, int entrySize)
 {
     if (!message || !EntryFits(length, m_portIndex, entrySize))
         return false;
+    m_settling.Start(m_changed);
     m_changed = false;
-    m_settling.Start();
     uint8_t* entry = message + ENTRY_OFFSET + m_portIndex * entrySize;
     entry[kEntryRole] = static_cast<uint8_t>(m_settings.role);
     entry[kEntrySpeed] = static_cast<uint8_t>(m_settings.speed);

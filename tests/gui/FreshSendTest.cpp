@@ -199,6 +199,39 @@ TEST_F(FreshSend, AReadThatFailsSendsNothingAndHoldsTheChangeInRed)
     EXPECT_EQ(m_lab.devices[ROBIN].State().lockCode, 2);
 }
 
+// The device answered the read, then went away before the message reached it: lost, the
+// change is the user's again (red, held for "Update"), not dropped for the device's old lock.
+TEST_F(FreshSend, AChangeSentToADeviceThatWentAwayUnheardIsHeldAgain)
+{
+    auto* dialog = dynamic_cast<rkGlobalSettingsDialog*>(Click(Node(ROBIN)->m_summary));
+    ASSERT_NE(dialog, nullptr);
+    m_user.Click(m_lab.rack, dialog->m_lockSwitch);
+    m_user.Click(m_lab.rack, dialog->m_okButton);
+    m_lab.SendToDevices();
+    m_lab.SetSilent(ROBIN, true);
+    m_lab.DeliverReplies(m_lab.RepliesInFlight());  // the read's answers, already on the way
+    EXPECT_FALSE(Node(ROBIN)->m_summary->m_changed) << "the message did not go out";
+    for (int tick = 0; tick < SETTLE_TICKS && Node(ROBIN)->m_linkState != LINK_LOST; ++tick)
+        m_lab.Tick();
+    ASSERT_EQ(Node(ROBIN)->m_linkState, LINK_LOST);
+
+    m_lab.SetSilent(ROBIN, false);
+    for (int tick = 0; tick < SETTLE_TICKS && Node(ROBIN)->m_linkState != LINK_ALIVE; ++tick)
+    {
+        m_lab.Tick();
+        m_lab.DeliverReplies(m_lab.RepliesInFlight());
+    }
+    m_lab.DeliverReplies(m_lab.RepliesInFlight());
+    EXPECT_EQ(m_lab.devices[ROBIN].State().lockCode, 1);
+    EXPECT_TRUE(Node(ROBIN)->m_summary->m_changed) << "the change is no longer drawn red";
+    EXPECT_TRUE(Node(ROBIN)->m_settings.locked) << "the device's old lock took the user's place";
+    EXPECT_TRUE(StatusLine().Contains("lost before its change could be confirmed")) << StatusLine();
+
+    PressUpdate();
+    m_lab.DeliverReplies(m_lab.RepliesInFlight());
+    EXPECT_EQ(m_lab.devices[ROBIN].State().lockCode, 2);
+}
+
 // "Update" sends only what carries a held change: a port the user did not touch keeps
 // what its panel gave it, and neither the node settings nor the address go out.
 TEST_F(FreshSend, UpdateSendsOnlyTheMessagesThatCarryAHeldChange)

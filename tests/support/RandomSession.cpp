@@ -488,14 +488,16 @@ std::vector<rkCanvasControl*> RandomSession::Items(StepKind kind)
     return items;
 }
 
-void RandomSession::Paint(const wxRect& area)
+void RandomSession::Paint(const wxRect& area, rkBaseCanvasPanel* panel)
 {
-    const wxSize size = m_lab.rack->GetClientSize();
+    if (!panel)
+        panel = m_lab.rack;
+    const wxSize size = panel->GetClientSize();
     if (!m_canvas.IsOk() || m_canvas.GetSize() != size)
         m_canvas = wxBitmap(size.x, size.y, 24);
     wxMemoryDC dc(m_canvas);
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-    m_lab.rack->PaintCanvas(gc.get(), area);
+    panel->PaintCanvas(gc.get(), area);
 }
 
 void RandomSession::PaintRack()
@@ -652,6 +654,8 @@ std::string RandomSession::PassTime(uint32_t pick)
 std::string RandomSession::PressControlPanel(bool update)
 {
     rkControlPanel* panel = m_lab.frame->m_controlPanel;
+    // Unpainted, the switch and the Update button both sit at the panel's corner.
+    Paint(wxRect(panel->GetClientSize()), panel);
     Press(panel, update ? static_cast<rkCanvasControl*>(panel->m_updateControl->m_button)
                         : static_cast<rkCanvasControl*>(panel->m_updateControl->m_switch));
     if (update)

@@ -138,7 +138,7 @@ private:
     // a dialog alone is enough while one is open.
     void PaintRack();
     void PaintDialog();
-    void Paint(const wxRect& area);
+    void Paint(const wxRect& area, rkBaseCanvasPanel* panel = nullptr);
     void ScrollIntoView(const rkCanvasControl* control);
     void PressAt(rkBaseCanvasPanel* panel, wxPoint client);
     void Press(rkBaseCanvasPanel* panel, const rkCanvasControl* control);
