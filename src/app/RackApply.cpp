@@ -34,6 +34,10 @@ ItemApply ApplyNodeSettings(rkBaseNode& node, const SavedDevice& wanted)
     if (NodeSettingsBeingEdited(node))
         return ItemApply::WAITS_FOR_DIALOG;
     node.m_settings = *wanted.node;
+    // Written whole: every field is the user's now, also beside a name still held from
+    // the node's dialog, so a fresh read of the device keeps none of them.
+    node.m_summary->m_touched = rkCanvasUIControl::FIELD_NAME | rkCanvasUIControl::FIELD_LOCK |
+                                rkCanvasUIControl::FIELD_DISPLAY;
     node.m_summary->MarkChanged();
     return ItemApply::WRITTEN;
 }

@@ -42,7 +42,7 @@ rkSignalSourcesList::rkSignalSourcesList(wxWindow* parent)
     AppendColumn("Last seen", wxLIST_FORMAT_LEFT, 90);
 }
 
-void rkSignalSourcesList::Show(const WatchedUniverse* universe, SignalClock::time_point now)
+void rkSignalSourcesList::ShowSourcesOf(const WatchedUniverse* universe, SignalClock::time_point now)
 {
     const size_t count = universe ? universe->sources.size() : 0;
     while (size_t(GetItemCount()) > count)

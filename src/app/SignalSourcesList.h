@@ -13,7 +13,7 @@ public:
     explicit rkSignalSourcesList(wxWindow* parent);
 
     // Null: no universe chosen, or nothing heard on it.
-    void Show(const WatchedUniverse* universe, SignalClock::time_point now);
+    void ShowSourcesOf(const WatchedUniverse* universe, SignalClock::time_point now);
 };
 
 // "3 s ago", "just now": how long since the source was last heard.

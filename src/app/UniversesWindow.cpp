@@ -148,7 +148,7 @@ rkLevelsWindow* rkUniversesWindow::LevelsWindowOf(UniverseKey key) const
 void rkUniversesWindow::ShowChosenSources(SignalClock::time_point now)
 {
     const std::optional<UniverseKey> chosen = m_list->SelectedKey();
-    m_sources->Show(chosen ? m_listener->Signal().Find(*chosen) : nullptr, now);
+    m_sources->ShowSourcesOf(chosen ? m_listener->Signal().Find(*chosen) : nullptr, now);
 }
 
 void rkUniversesWindow::OnClose(wxCloseEvent& event)
