@@ -4,7 +4,9 @@
 #include "common/Colours.h"
 #include "ports/DMXPort.h"
 
+#include <wx/brush.h>
 #include <wx/graphics.h>
+#include <wx/pen.h>
 
 namespace
 {
