@@ -169,6 +169,9 @@ void HoldChanges(rkBaseNode& node, int index)
     node.m_settings.locked = true;
     node.m_settings.displayMode = 5;
     node.m_pendingChanges = true;
+    // Held as a dialog's OK holds them: every field touched, so no report takes them back.
+    node.m_summary->m_touched = rkCanvasUIControl::FIELD_NAME | rkCanvasUIControl::FIELD_LOCK |
+                                rkCanvasUIControl::FIELD_DISPLAY;
     node.m_summary->m_changed = true;
     for (rkDMXPort* port : node.m_dmxPorts)
     {
@@ -201,6 +204,11 @@ void HoldChanges(rkBaseNode& node, int index)
 void CheckNode(const HeldNode& held)
 {
     const rkBaseNode& node = *held.node;
+    // A module put back in its slot, or another in its place, is read anew: what was held
+    // for the one before is dropped on purpose, and nothing is sent for it until read.
+    if (node.m_host && std::any_of(node.m_dmxPorts.begin(), node.m_dmxPorts.end(),
+                                   [](const rkDMXPort* port) { return !port->m_read; }))
+        return;
     if (node.m_settings.name != held.name.utf8_string() || !node.m_settings.locked ||
         node.m_settings.displayMode != 5 || !node.m_summary->m_changed || !node.m_pendingChanges)
         Lost(held, "node settings");
