@@ -5,10 +5,6 @@
 #include "app/SignalMarks.h"
 #include "common/Colours.h"
 #include "devices/BaseNode.h"
-#include "devices/DeviceRegistry.h"
-#include "net/ArtNetSocket.h"
-#include "net/TarnetSocket.h"
-#include "net/UpdateSocket.h"
 #include "ports/DMXPort.h"
 #include "ports/PortMarks.h"
 
@@ -36,101 +32,17 @@ const wxPoint CANVAS_OFFSET(20, 20);
 rkRackPanel::rkRackPanel(wxWindow* parent, wxWindowID id)
     : rkBaseCanvasPanel(parent, id, "Rack"), m_timer(this, ID_TIMER)
 {
-    m_root = new rkCanvasControl(nullptr, wxPoint(0, 0), wxSize(0, 0), wxEmptyString);
+    m_root = DeviceRoot();
     SetOffset(CANVAS_OFFSET);
-    m_lastTick = m_now();
     m_timer.Start(HEARTBEAT_MS, wxTIMER_CONTINUOUS);
 }
 
 rkRackPanel::~rkRackPanel()
 {
     m_timer.Stop();
-    delete m_root;
-}
-
-const std::vector<rkRackPanel::Slot>& rkRackPanel::Slots()
-{
-    // A list grown behind the rack's back is indexed anew as well.
-    if (!m_indexStale && m_slots.size() == m_root->m_children->GetCount())
-        return m_slots;
-    m_slots.clear();
-    m_nodes.clear();
-    ClearKeyTables();
-    for (rkCanvasControl* device : *m_root->m_children)
-        AppendToIndex(device);
-    m_indexStale = false;
-    return m_slots;
-}
-
-void rkRackPanel::AppendToIndex(rkCanvasControl* device)
-{
-    auto* node = dynamic_cast<rkBaseNode*>(device);
-    m_slots.push_back({device, node});
-    if (node)
-        m_nodes.push_back(node);
-}
-
-const std::vector<rkBaseNode*>& rkRackPanel::Nodes()
-{
-    Slots();
-    return m_nodes;
-}
-
-namespace
-{
-uint64_t IdentityKey(int32_t model, int32_t deviceId)
-{
-    return (uint64_t(uint32_t(model)) << 32) | uint32_t(deviceId);
-}
-} // namespace
-
-void rkRackPanel::ClearKeyTables()
-{
-    m_byAddress.clear();
-    m_byIdentity.clear();
-    m_indexedKeys.clear();
-}
-
-void rkRackPanel::IndexKeys()
-{
-    const std::vector<rkBaseNode*>& nodes = Nodes();
-    const auto keysOf = [](const rkBaseNode& node) {
-        return Keys{node.m_net.ip, IdentityKey(node.m_net.model, node.m_net.deviceId)};
-    };
-    // A key may have changed on a node not in the rack yet: the tables stay unless one of
-    // theirs did.
-    if (m_keysChecked != g_nodeKeyChanges)
-    {
-        for (size_t i = 0; i < m_indexedKeys.size(); ++i)
-            if (keysOf(*nodes[i]) != m_indexedKeys[i])
-            {
-                ClearKeyTables();
-                break;
-            }
-        m_keysChecked = g_nodeKeyChanges;
-    }
-    // In rack order, keeping the first of each key: what a walk of the list would find.
-    for (size_t i = m_indexedKeys.size(); i < nodes.size(); ++i)
-    {
-        const Keys keys = keysOf(*nodes[i]);
-        m_indexedKeys.push_back(keys);
-        m_byAddress.emplace(keys.address, nodes[i]);
-        m_byIdentity.emplace(keys.identity, nodes[i]);
-    }
-}
-
-rkBaseNode* rkRackPanel::FindByAddress(uint32_t address)
-{
-    IndexKeys();
-    const auto found = m_byAddress.find(address);
-    return found == m_byAddress.end() ? nullptr : found->second;
-}
-
-rkBaseNode* rkRackPanel::FindByIdentity(int32_t model, int32_t deviceId)
-{
-    IndexKeys();
-    const auto found = m_byIdentity.find(IdentityKey(model, deviceId));
-    return found == m_byIdentity.end() ? nullptr : found->second;
+    // The devices' destructors reach the panel's outlines: they go while it is whole.
+    DeleteDevices();
+    m_root = nullptr;
 }
 
 void rkRackPanel::CollectDevices(rkCanvasControlList& list, bool includeHidden)
@@ -141,61 +53,17 @@ void rkRackPanel::CollectDevices(rkCanvasControlList& list, bool includeHidden)
             list.Append(slot.device);
 }
 
-int rkRackPanel::VisibleDeviceCount()
+void rkRackPanel::DeviceAdded()
 {
-    const std::vector<Slot>& slots = Slots();
-    return static_cast<int>(std::count_if(slots.begin(), slots.end(),
-                                          [](const Slot& slot) { return !slot.device->m_hidden; }));
-}
-
-size_t rkRackPanel::DeviceCount()
-{
-    return Slots().size();
-}
-
-void rkRackPanel::AddDevice(rkCanvasControl* device)
-{
-    Slots();
-    m_root->AddChild(device);
-    // Appended: the index grows by one instead of being built anew.
-    AppendToIndex(device);
     OnResize();
 }
 
-void rkRackPanel::InsertModule(rkCanvasControl* device, rkCanvasControl* host, int slotIndex)
+void rkRackPanel::DeviceGoing()
 {
-    m_indexStale = true;
-    rkCanvasControlList& devices = *m_root->m_children;
-    devices.DeleteObject(device);
-    rkCanvasControlList::compatibility_iterator at = devices.Find(host);
-    if (!at)
-    {
-        devices.Append(device);
-        return;
-    }
-    if (slotIndex < 0)
-    {
-        devices.Insert(at, device);
-        return;
-    }
-    for (int step = 0; step <= slotIndex && at; ++step)
-        at = at->GetNext();
-    if (at)
-        devices.Insert(at, device);
-    else
-        devices.Append(device);
-}
-
-void rkRackPanel::RemoveDevice(rkCanvasControl* device)
-{
-    m_indexStale = true;
-    ++m_removals;
     // The map borrows the device's ports; it is built again on the next tick.
     m_universes.Forget();
     m_universesStale = true;
     m_comparedItems.clear();
-    m_root->m_children->DeleteObject(device);
-    delete device;
     // Hundreds may go at once: laid out once, before the next paint or tick.
     LayoutSoon();
     Refresh();
@@ -377,13 +245,7 @@ void rkRackPanel::RepaintChanges()
 
 void rkRackPanel::OnTimer(wxTimerEvent&)
 {
-    // The sockets look at a burst of replies only every few milliseconds: what came in
-    // before this tick is handled before the tick asks again.
-    for (ntBaseSocket* socket : {static_cast<ntBaseSocket*>(g_tarnetSocket),
-                                 static_cast<ntBaseSocket*>(g_artNetSocket),
-                                 static_cast<ntBaseSocket*>(g_updateSocket)})
-        if (socket)
-            socket->HandleWaiting();
+    ReadSockets();
     if (m_layoutWanted)
         OnResize();
     // Every change to a node marks the rack for repainting: the map follows the same mark.
@@ -396,24 +258,7 @@ void rkRackPanel::OnTimer(wxTimerEvent&)
     }
     if (changed || m_universesStale)
         FollowUniverses();
-    // Each tick comes a heartbeat after the last one was handled, later still while
-    // datagrams pour in: counted as 50 ms each, a flood stretched the poll's second to
-    // 1.4 s. So the time that passed is measured, and what is over a second is kept.
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(m_now() - m_lastTick);
-    m_pollElapsed += static_cast<int>(elapsed.count());
-    m_lastTick += elapsed;  // a part of a millisecond counts on the next tick
-    if (m_pollElapsed >= POLL_INTERVAL_MS)
-    {
-        // A late tick's overshoot counts towards the next second; a stall's does not, so
-        // after one there is one poll, and the next a second later.
-        m_pollElapsed = std::min(m_pollElapsed - POLL_INTERVAL_MS, HEARTBEAT_MS);
-        if (g_autoPoll && g_updateSocket)
-            g_updateSocket->SendPoll();
-        LetGoOfUnreadGoneDevices(this);
-    }
-    // By index: a tick may add a device, which renews the index.
-    for (size_t i = 0; i < Nodes().size(); ++i)
-        Nodes()[i]->Tick(HEARTBEAT_MS);
+    Beat();
     wxCommandEvent tick(EVT_RACK_TICK, GetId());
     tick.SetEventObject(this);
     ProcessWindowEvent(tick);

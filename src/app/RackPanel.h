@@ -1,26 +1,16 @@
 #pragma once
-// The rack view: every device stacked vertically in discovery order, scaled to the
-// window's width, and the program's 50 ms heartbeat. Owns the devices through its
-// root control.
-//
-// The rack keeps an index of its devices: their list in order, and the first node of
-// each address and of each identity, which is what a walk of the list finds. Devices
-// come in through AddDevice and InsertModule; the look-up tables are built anew when the
-// address or identity of a node in them changed (g_nodeKeyChanges tells when to look).
+// The rack view: every device of its device rack stacked vertically in discovery order,
+// scaled to the window's width, and the program's 50 ms heartbeat. Its root control is the
+// device rack's.
 
+#include "app/DeviceRack.h"
 #include "app/UniverseWatch.h"
 #include "common/BaseCanvasPanel.h"
 #include "common/Controls/CanvasControl.h"
 
 #include <wx/timer.h>
 
-#include <chrono>
-#include <cstdint>
-#include <functional>
-#include <unordered_map>
 #include <vector>
-
-class rkBaseNode;
 
 // Sent to the rack panel's own handlers after a tick rebuilt its universe map and found
 // something a view of it shows changed.
@@ -29,33 +19,14 @@ wxDECLARE_EVENT(EVT_UNIVERSES_CHANGED, wxCommandEvent);
 // ticks: what waits on the devices counts time as they do.
 wxDECLARE_EVENT(EVT_RACK_TICK, wxCommandEvent);
 
-class rkRackPanel : public rkBaseCanvasPanel
+class rkRackPanel : public rkBaseCanvasPanel, public rkDeviceRack
 {
 public:
-    static constexpr int HEARTBEAT_MS = 50;
-    static constexpr int POLL_INTERVAL_MS = 1000;
-
     rkRackPanel(wxWindow* parent, wxWindowID id);
     ~rkRackPanel() override;
 
     // Empties the list, then appends the devices in rack order.
     void CollectDevices(rkCanvasControlList& list, bool includeHidden);
-    // The device nodes in rack order, hidden ones included.
-    const std::vector<rkBaseNode*>& Nodes();
-    // The first node in rack order, hidden ones included, with that address or with that
-    // model and device identifier; null when there is none.
-    rkBaseNode* FindByAddress(uint32_t address);
-    rkBaseNode* FindByIdentity(int32_t model, int32_t deviceId);
-    int VisibleDeviceCount();
-    // Every device, hidden ones included.
-    size_t DeviceCount();
-    void AddDevice(rkCanvasControl* device);
-    // Places a module device right after its host, in slot order.
-    void InsertModule(rkCanvasControl* device, rkCanvasControl* host, int slotIndex);
-    // Takes the device out of the rack and deletes it.
-    void RemoveDevice(rkCanvasControl* device);
-    // How many devices were taken out so far: a view of them looks again when it grew.
-    uint64_t Removals() const { return m_removals; }
     void LayoutDevices();
     wxSize GetContentSize();
 
@@ -83,24 +54,12 @@ public:
     void OnTimer(wxTimerEvent& event);
 
     wxTimer m_timer;
-    int m_pollElapsed = 0;
-    // The clock the heartbeat measures the time between its ticks on; tests set their own.
-    std::function<std::chrono::steady_clock::time_point()> m_now = std::chrono::steady_clock::now;
-    std::chrono::steady_clock::time_point m_lastTick;
+
+protected:
+    void DeviceAdded() override;
+    void DeviceGoing() override;
 
 private:
-    struct Slot
-    {
-        rkCanvasControl* device;
-        rkBaseNode* node;  // null for a device that is no node
-    };
-
-    const std::vector<Slot>& Slots();
-    void AppendToIndex(rkCanvasControl* device);
-    // Brings the tables up to date: built anew after a key of a node in them changed,
-    // extended by the nodes appended since.
-    void IndexKeys();
-    void ClearKeyTables();
     // A module is drawn from its host's state (the veil of a lost or unreachable host)
     // and the host's handlers change its ports: a marked host marks its modules.
     void MarkModulesOfMarkedHosts();
@@ -111,31 +70,12 @@ private:
     // Rebuilds the universe map after a change and tells its views.
     void FollowUniverses();
 
-    std::vector<Slot> m_slots;
-    std::vector<rkBaseNode*> m_nodes;
-    std::unordered_map<uint32_t, rkBaseNode*> m_byAddress;
-    std::unordered_map<uint64_t, rkBaseNode*> m_byIdentity;
-    struct Keys
-    {
-        uint32_t address;
-        uint64_t identity;
-        bool operator!=(const Keys& other) const
-        {
-            return address != other.address || identity != other.identity;
-        }
-    };
-    // The keys the tables hold for the first nodes, in rack order, and the count of key
-    // changes they were checked against.
-    std::vector<Keys> m_indexedKeys;
-    uint64_t m_keysChecked = 0;
-    bool m_indexStale = true;
     bool m_moved = false;  // places or scale changed since the last repaint
     bool m_layoutWanted = false;
     int m_scrollRange = -1;
     rkUniverseWatch m_universes;
     std::vector<const rkCanvasControl*> m_comparedItems;
     bool m_universesStale = true;
-    uint64_t m_removals = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -5,6 +5,8 @@
 #include "signal/DmxMessages.h"
 #include "signal/SacnReader.h"
 
+#include <wx/window.h>
+
 #include <algorithm>
 
 rkSignalListener::rkSignalListener(wxWindow* owner, int sacnEventId)

@@ -1,8 +1,8 @@
 #include "devices/DeviceRegistry.h"
 
 #include "app/Globals.h"
+#include "app/DeviceRack.h"
 #include "app/MainFrame.h"
-#include "app/RackPanel.h"
 #include "devices/BaseNode.h"
 #include "devices/Condor.h"
 #include "devices/DeviceMessages.h"
@@ -36,7 +36,7 @@ namespace
 // The first node in rack order with the address or identity, hidden ones included. A lost
 // node still holds the address it was last seen at: it gives way to a node that answers
 // from there now (another device took the address, or answers for the old one's identity).
-rkBaseNode* FindNodeByAddress(rkRackPanel* rack, uint32_t address)
+rkBaseNode* FindNodeByAddress(rkDeviceRack* rack, uint32_t address)
 {
     rkBaseNode* first = rack->FindByAddress(address);
     if (!first || first->m_linkState != LINK_LOST)
@@ -47,7 +47,7 @@ rkBaseNode* FindNodeByAddress(rkRackPanel* rack, uint32_t address)
     return first;
 }
 
-bool RackHasRoom(rkRackPanel* rack)
+bool RackHasRoom(rkDeviceRack* rack)
 {
     return rack->DeviceCount() < static_cast<size_t>(MAX_RACK_DEVICES);
 }
@@ -59,7 +59,7 @@ uint64_t g_pollRepliesHeard = 0;
 // The lost devices that hold nothing of the user's (no change, no dialog open on them);
 // only the ones that never answered a read-back request when unreadOnly. A module goes only with its host, and a host keeps
 // its modules.
-std::vector<rkBaseNode*> LostDevicesHoldingNothing(rkRackPanel* rack, bool unreadOnly)
+std::vector<rkBaseNode*> LostDevicesHoldingNothing(rkDeviceRack* rack, bool unreadOnly)
 {
     std::unordered_set<const rkBaseNode*> hosts;
     for (const rkBaseNode* node : rack->Nodes())
@@ -81,7 +81,7 @@ bool HeardEarlier(const rkBaseNode* a, const rkBaseNode* b)
 
 // Unread gone devices beyond the count kept go, least recently heard first. Runs for
 // every new identity of a flood: no sorting unless some must go.
-void KeepUnreadGoneDevices(rkRackPanel* rack, size_t kept)
+void KeepUnreadGoneDevices(rkDeviceRack* rack, size_t kept)
 {
     std::vector<rkBaseNode*> gone = LostDevicesHoldingNothing(rack, true);
     if (gone.size() <= kept)
@@ -95,7 +95,7 @@ void KeepUnreadGoneDevices(rkRackPanel* rack, size_t kept)
 // Room for a new device. It may go before answering too, so one more unread gone device
 // makes way; and when the rack is full, the lost device heard least recently, read or
 // not, so that a flood of made-up identities cannot keep a real device out for good.
-bool MakeRoom(rkRackPanel* rack)
+bool MakeRoom(rkDeviceRack* rack)
 {
     KeepUnreadGoneDevices(rack, MAX_UNREAD_GONE_DEVICES - 1);
     if (RackHasRoom(rack))
@@ -107,13 +107,13 @@ bool MakeRoom(rkRackPanel* rack)
     return true;
 }
 
-rkBaseNode* FindNodeByIdentity(rkRackPanel* rack, int model, int deviceId)
+rkBaseNode* FindNodeByIdentity(rkDeviceRack* rack, int model, int deviceId)
 {
     return rack->FindByIdentity(model, deviceId);
 }
 } // namespace
 
-void LetGoOfUnreadGoneDevices(rkRackPanel* rack)
+void LetGoOfUnreadGoneDevices(rkDeviceRack* rack)
 {
     KeepUnreadGoneDevices(rack, MAX_UNREAD_GONE_DEVICES);
 }
@@ -150,7 +150,7 @@ int DeviceIdFromLongName(const wxString& longName)
     return static_cast<int>(std::strtol(text.c_str() + at + 3, nullptr, 10));
 }
 
-void OnTarnetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack)
+void OnTarnetDatagram(const uint8_t* data, int length, uint32_t sender, rkDeviceRack* rack)
 {
     if (ntTarnetSocket::CheckHeader(data, length) == 0)
         return;
@@ -158,7 +158,7 @@ void OnTarnetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
         node->OnTarnetMessage(data, length);
 }
 
-void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack)
+void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkDeviceRack* rack)
 {
     using namespace ArtPollReplyMsg;
     if (ntArtNetSocket::CheckHeader(data, length) != ArtNet::OP_POLL_REPLY)
@@ -180,7 +180,7 @@ void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
 
 namespace
 {
-void AddNewNode(rkBaseNode& node, const uint8_t* data, int length, rkRackPanel* rack)
+void AddNewNode(rkBaseNode& node, const uint8_t* data, int length, rkDeviceRack* rack)
 {
     using namespace UpdatePollReplyMsg;
     node.m_deviceNameBytes = ReadWireBytes(data, length, DEVICE_NAME, DEVICE_NAME_SIZE);
@@ -253,7 +253,7 @@ void TakeReportedNet(uint32_t address, uint32_t mask, uint32_t sender, bool edit
 }
 } // namespace
 
-void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack)
+void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkDeviceRack* rack)
 {
     using namespace UpdatePollReplyMsg;
     if (rkUpdateSocket::CheckHeader(data, length) != UpdateProtocol::OP_POLL_REPLY)
@@ -271,7 +271,7 @@ void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPa
     const bool isNew = node == nullptr;
     if (isNew)
     {
-        node = CreateNodeForModel(model, rack->m_root);
+        node = CreateNodeForModel(model, rack->DeviceRoot());
         if (node && !MakeRoom(rack))
         {
             delete node;

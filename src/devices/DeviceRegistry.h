@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class rkRackPanel;
+class rkDeviceRack;
 class rkBaseNode;
 class rkCanvasControl;
 
@@ -19,11 +19,11 @@ constexpr int MAX_RACK_DEVICES = 1000;
 constexpr int MAX_UNREAD_GONE_DEVICES = 100;
 
 // Keeps the rack within MAX_UNREAD_GONE_DEVICES; devices turn lost without a datagram.
-void LetGoOfUnreadGoneDevices(rkRackPanel* rack);
+void LetGoOfUnreadGoneDevices(rkDeviceRack* rack);
 
-void OnTarnetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);
-void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);
-void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);
+void OnTarnetDatagram(const uint8_t* data, int length, uint32_t sender, rkDeviceRack* rack);
+void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkDeviceRack* rack);
+void OnUpdateDatagram(const uint8_t* data, int length, uint32_t sender, rkDeviceRack* rack);
 
 // The model table: a new node of the model's class, or null for an unknown code.
 rkBaseNode* CreateNodeForModel(int model, rkCanvasControl* parent);

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-ntArtNetSocket::ntArtNetSocket(wxWindow* owner, int eventId) : ntBaseSocket(owner, eventId)
+ntArtNetSocket::ntArtNetSocket(wxEvtHandler* owner, int eventId) : ntBaseSocket(owner, eventId)
 {
 }
 

@@ -25,7 +25,7 @@ constexpr uint8_t POLL_FLAGS = 0x03;
 class ntArtNetSocket : public ntBaseSocket
 {
 public:
-    ntArtNetSocket(wxWindow* owner, int eventId);
+    ntArtNetSocket(wxEvtHandler* owner, int eventId);
 
     bool OpenPort();
     void FillHeader(uint8_t* data) override;

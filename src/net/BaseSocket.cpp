@@ -21,7 +21,7 @@ namespace
 constexpr uint32_t LOCALHOST = 0x7F000001;
 }
 
-ntBaseSocket::ntBaseSocket(wxWindow* owner, int eventId) : m_owner(owner), m_eventId(eventId)
+ntBaseSocket::ntBaseSocket(wxEvtHandler* owner, int eventId) : m_owner(owner), m_eventId(eventId)
 {
 }
 
@@ -175,7 +175,9 @@ bool ntBaseSocket::ReadBatch()
 void ntBaseSocket::PostNetEvent(const uint8_t* data, int length, uint32_t sender)
 {
     ntBaseNetEvent event(ntEVT_NET, m_eventId, data, length, sender);
-    m_owner->GetEventHandler()->ProcessEvent(event);
+    // A window's pushed handlers see the event first, as its own events.
+    auto* window = wxDynamicCast(m_owner, wxWindow);
+    (window ? window->GetEventHandler() : m_owner)->ProcessEvent(event);
 }
 
 void ntBaseSocket::OnSocketEvent(wxSocketEvent& event)

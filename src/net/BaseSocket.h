@@ -9,7 +9,8 @@
 // watched: what arrives is taken a few milliseconds later in one go, instead of waking
 // the program for every few datagrams.
 //
-// Owns its wxDatagramSocket; the owner window is borrowed and must outlive the socket.
+// Owns its wxDatagramSocket; the owner (a window, or a handler without one) is borrowed
+// and must outlive the socket.
 
 #include "common/IPv4.h"
 
@@ -22,8 +23,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class wxWindow;
 
 class ntBaseSocket : public wxEvtHandler
 {
@@ -39,7 +38,7 @@ public:
     // After a notification, the wait before the socket is looked at again.
     static constexpr int BURST_PAUSE_MS = 2;
 
-    ntBaseSocket(wxWindow* owner, int eventId);
+    ntBaseSocket(wxEvtHandler* owner, int eventId);
     ~ntBaseSocket() override;
 
     bool Open(uint16_t localPort, uint16_t remotePort, bool reuseAddress);
@@ -63,7 +62,7 @@ public:
 
     uint16_t m_localPort = 0;
     uint16_t m_remotePort = 0;
-    wxWindow* m_owner;
+    wxEvtHandler* m_owner;
     int m_eventId;
     wxDatagramSocket* m_socket = nullptr;
     wxMutex m_mutex;

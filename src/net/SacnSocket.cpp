@@ -20,7 +20,7 @@ ip_mreq Membership(uint32_t group, uint32_t interfaceAddress)
 }
 } // namespace
 
-ntSacnSocket::ntSacnSocket(wxWindow* owner, int eventId) : ntBaseSocket(owner, eventId)
+ntSacnSocket::ntSacnSocket(wxEvtHandler* owner, int eventId) : ntBaseSocket(owner, eventId)
 {
 }
 

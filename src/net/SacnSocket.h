@@ -13,7 +13,7 @@
 class ntSacnSocket : public ntBaseSocket
 {
 public:
-    ntSacnSocket(wxWindow* owner, int eventId);
+    ntSacnSocket(wxEvtHandler* owner, int eventId);
 
     bool OpenPort();
     // The group of an sACN universe: 239.255.high.low.

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-ntTarnetSocket::ntTarnetSocket(wxWindow* owner, int eventId) : ntBaseSocket(owner, eventId)
+ntTarnetSocket::ntTarnetSocket(wxEvtHandler* owner, int eventId) : ntBaseSocket(owner, eventId)
 {
 }
 

@@ -29,7 +29,7 @@ constexpr size_t POLL_SIZE = 10;
 class ntTarnetSocket : public ntBaseSocket
 {
 public:
-    ntTarnetSocket(wxWindow* owner, int eventId);
+    ntTarnetSocket(wxEvtHandler* owner, int eventId);
 
     bool OpenPort();
     void FillHeader(uint8_t* data) override;

@@ -29,7 +29,7 @@ struct PollMessage
 };
 } // namespace
 
-rkUpdateSocket::rkUpdateSocket(wxWindow* owner, int eventId) : ntBaseSocket(owner, eventId)
+rkUpdateSocket::rkUpdateSocket(wxEvtHandler* owner, int eventId) : ntBaseSocket(owner, eventId)
 {
 }
 

@@ -35,7 +35,7 @@ void BuildSetIpConfig(const NodeNetConfig& config, uint8_t* message);
 class rkUpdateSocket : public ntBaseSocket
 {
 public:
-    rkUpdateSocket(wxWindow* owner, int eventId);
+    rkUpdateSocket(wxEvtHandler* owner, int eventId);
 
     bool OpenPort();
     void FillHeader(uint8_t* data) override;
