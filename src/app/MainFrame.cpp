@@ -25,8 +25,6 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
-#include <array>
-
 rkMainFrame* g_mainFrame = nullptr;
 ntTarnetSocket* g_tarnetSocket = nullptr;
 ntArtNetSocket* g_artNetSocket = nullptr;
@@ -54,12 +52,6 @@ wxString ItemCountText(int count)
 
 namespace
 {
-// Tarnet, Art-Net and update protocol, in that order.
-std::array<ntBaseSocket*, 3> AllSockets()
-{
-    return {g_tarnetSocket, g_artNetSocket, g_updateSocket};
-}
-
 void ShowOops(wxWindow* parent, const wxString& text)
 {
     wxMessageDialog message(parent, text, "Oops!", wxOK | wxICON_ERROR);
@@ -99,13 +91,13 @@ void rkMainFrame::SetUp()
     SetSizer(sizer);
     Layout();
 
-    const bool opened = OpenSockets();
+    const bool opened = OpenProgramSockets(this);
     if (!opened)
     {
         g_updateSocket->m_muted = true;
         ShowOops(this, "Could not initialize all sockets. Please make sure that you are not "
                        "running LinkRay or Unit Flasher simultaniously.");
-        MuteSockets();
+        MuteProgramSockets();
         Close(true);
     }
 
@@ -135,36 +127,11 @@ rkMainFrame::~rkMainFrame()
     // A window that found another PatchDesk running opened nothing: the globals are not its.
     if (m_instanceLock.HeldElsewhere())
         return;
-    delete g_tarnetSocket;
-    delete g_artNetSocket;
-    delete g_updateSocket;
-    // Nothing may reach a window or socket that is gone.
-    g_tarnetSocket = nullptr;
-    g_artNetSocket = nullptr;
-    g_updateSocket = nullptr;
+    DeleteProgramSockets();
     g_addedAddresses.m_changed = nullptr;
     g_addedAddresses.Assign({});
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
-}
-
-bool rkMainFrame::OpenSockets()
-{
-    // All three are opened before any result is looked at.
-    g_tarnetSocket = new ntTarnetSocket(this, ID_TARNET_SOCKET);
-    const bool tarnetOpen = g_tarnetSocket->OpenPort();
-    g_artNetSocket = new ntArtNetSocket(this, ID_ARTNET_SOCKET);
-    const bool artNetOpen = g_artNetSocket->OpenPort();
-    g_updateSocket = new rkUpdateSocket(this, ID_UPDATE_SOCKET);
-    const bool updateOpen = g_updateSocket->OpenPort();
-    return tarnetOpen && artNetOpen && updateOpen;
-}
-
-void rkMainFrame::MuteSockets()
-{
-    g_artNetSocket->m_muted = true;
-    g_tarnetSocket->m_muted = true;
-    g_updateSocket->m_muted = true;
 }
 
 void rkMainFrame::ShowNotice(const wxString& text)
@@ -187,7 +154,7 @@ void rkMainFrame::UpdateItemCount()
 
 void rkMainFrame::MuteAndClose()
 {
-    MuteSockets();
+    MuteProgramSockets();
     Close(true);
 }
 
@@ -214,19 +181,7 @@ void rkMainFrame::FollowInterfaces()
             m_signalListener->SetInterfaces(g_localAddresses);
     }
     FollowSignalMarks();
-    for (ntBaseSocket* socket : AllSockets())
-    {
-        socket->m_broadcastTexts = g_broadcastTexts;
-        socket->m_localAddresses = g_localAddresses;
-    }
-    HandAddedAddressesToSockets();
-}
-
-void rkMainFrame::HandAddedAddressesToSockets()
-{
-    const IPv4List added = g_addedAddresses.Addresses();
-    for (ntBaseSocket* socket : AllSockets())
-        socket->m_addedAddresses = added;
+    HandTablesToSockets();
 }
 
 void rkMainFrame::LoadAddedAddresses()
@@ -235,7 +190,7 @@ void rkMainFrame::LoadAddedAddresses()
     const wxString problem = m_addressFile.Load(entries);
     g_addedAddresses.Assign(entries);
     g_addedAddresses.m_changed = [this] { OnAddedAddressesChanged(); };
-    HandAddedAddressesToSockets();
+    HandTablesToSockets();
     if (!problem.empty())
         ReportSoon("PatchDesk cannot read all of its list of added devices in " +
                    m_addressFile.Path() + ": " + problem +
@@ -244,7 +199,7 @@ void rkMainFrame::LoadAddedAddresses()
 
 void rkMainFrame::OnAddedAddressesChanged()
 {
-    HandAddedAddressesToSockets();
+    HandTablesToSockets();
     // Which devices are in reach is drawn.
     m_rackPanel->Refresh();
     const wxString problem = m_addressFile.Save(g_addedAddresses.Entries());

@@ -7,6 +7,7 @@
 
 #include "app/AddressListFile.h"
 #include "app/InstanceLock.h"
+#include "app/ProgramSockets.h"
 #include "app/SignalListener.h"
 
 #include <wx/frame.h>
@@ -22,9 +23,6 @@ struct SavedRack;
 class ntBaseNetEvent;
 
 constexpr int ID_TIMER = 6000;
-constexpr int ID_TARNET_SOCKET = 6001;
-constexpr int ID_ARTNET_SOCKET = 6002;
-constexpr int ID_UPDATE_SOCKET = 6003;
 constexpr int ID_SACN_SOCKET = 6004;
 
 // "0 Items Detected", "1 Item Detected", "2 Items Detected", ...
@@ -75,10 +73,6 @@ public:
 
 private:
     void SetUp();
-    bool OpenSockets();
-    void MuteSockets();
-    // Copied into every socket whenever the list changes and on every tick.
-    void HandAddedAddressesToSockets();
     void LoadAddedAddresses();
     void OnAddedAddressesChanged();
     // Once the window is up: a message box would hold up the start.
