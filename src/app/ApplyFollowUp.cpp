@@ -6,6 +6,7 @@
 #include "devices/BaseNode.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -26,6 +27,34 @@ std::string NotKept(const SavedDevice& now, const SavedDevice& saved, const Sett
     return "not kept";
 }
 }  // namespace
+
+std::vector<ItemApply> ApplyFollowUp::Apply(rkBaseNode* node, const DeviceIdentity& identity,
+                                            const SavedDevice& saved,
+                                            const std::vector<SettingDifference>& items)
+{
+    const auto isAddress = [](const SettingDifference& item) {
+        return item.item == SettingDifference::NETWORK;
+    };
+    const auto address = std::find_if(items.begin(), items.end(), isAddress);
+    if (node && !TakesSettings(*node) && address != items.end() && !node->IsReachable() &&
+        ApplyAddressOnly(*node, saved) == ItemApply::WRITTEN)
+    {
+        std::vector<SettingDifference> rest;
+        std::copy_if(items.begin(), items.end(), std::back_inserter(rest),
+                     [&](const SettingDifference& item) { return !isAddress(item); });
+        AddressFirst(identity, saved, *address, rest);
+        return std::vector<ItemApply>(items.size(), ItemApply::WRITTEN);
+    }
+    const std::vector<ItemApply> outcomes =
+        node ? ApplyItems(*node, saved, items)
+             : std::vector<ItemApply>(items.size(), ItemApply::ABSENT);
+    std::vector<SettingDifference> written;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (outcomes[i] == ItemApply::WRITTEN)
+            written.push_back(items[i]);
+    Written(identity, saved, written, g_autoSend);
+    return outcomes;
+}
 
 void ApplyFollowUp::Written(const DeviceIdentity& device, const SavedDevice& saved,
                             const std::vector<SettingDifference>& items, bool sent)

@@ -6,6 +6,7 @@
 // got only its address, by broadcast: the rest is written once it answers there.
 // Devices are looked up by identity at every step, never kept by node.
 
+#include "app/RackApply.h"
 #include "settings/RackCompare.h"
 
 #include <map>
@@ -23,6 +24,13 @@ public:
     // Longest wait for a device to answer: its read-back, or its move to the saved address.
     static constexpr int ANSWER_MS = 10000;
 
+    // Writes the items of saved into the device as Apply does, and follows those written. A
+    // device out of reach whose address is among them hears only a broadcast: it gets its
+    // address first, and the rest once it answers there. One outcome per item; a device
+    // not in the rack (null) takes none.
+    std::vector<ItemApply> Apply(rkBaseNode* node, const DeviceIdentity& identity,
+                                 const SavedDevice& saved,
+                                 const std::vector<SettingDifference>& items);
     // Items written into the device (sent, or held until "Update").
     void Written(const DeviceIdentity& device, const SavedDevice& saved,
                  const std::vector<SettingDifference>& items, bool sent);

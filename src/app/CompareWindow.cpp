@@ -1,12 +1,11 @@
 #include "app/CompareWindow.h"
 
 #include "app/AskForFile.h"
-#include "app/Globals.h"
+#include "app/CompareTexts.h"
 #include "app/LiveRack.h"
 #include "app/RackApply.h"
 #include "app/RackPanel.h"
 #include "app/WindowPlacement.h"
-#include "common/IPv4.h"
 #include "devices/BaseNode.h"
 #include "devices/CanvasUIControl.h"
 #include "ports/DMXPort.h"
@@ -28,39 +27,12 @@ namespace
 {
 const char TEXT_FILES[] = "Text files (*.txt)|*.txt|All files (*)|*";
 
-wxString HardwareText(const HardwareAddress& mac)
-{
-    return wxString::Format("%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4],
-                            mac[5]);
-}
-
-wxString Describe(const wxString& model, const SavedDevice& device, const wxString& state)
-{
-    const wxString name = device.node ? wxString::FromUTF8(device.node->name) : wxString("-");
-    return model + " \"" + name + "\" " + HardwareText(device.mac) + ", " + state;
-}
-
-// Its address and whether it can be written now: what tells a dead unit from its
-// replacement.
-wxString StateOf(const rkBaseNode& node)
-{
-    const wxString address = FormatIPv4(node.m_net.ip);
-    if (node.m_linkState == LINK_LOST)
-        return address + " lost";
-    return address + (node.IsReachable() ? " on line" : " out of reach");
-}
-
 wxSizer* Labelled(wxWindow* parent, const wxString& label, wxWindow* control)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(parent, wxID_ANY, label));
     sizer->Add(control, 1, wxEXPAND | wxTOP, 2);
     return sizer;
-}
-
-wxString Plural(size_t count, const char* one, const char* many)
-{
-    return wxString::Format("%zu %s", count, count == 1 ? one : many);
 }
 
 wxString RowsText(const wxArrayString& rows)
@@ -147,7 +119,7 @@ void rkCompareWindow::Rebuild()
         if (!node->m_host)
         {
             m_liveModels.push_back(node->m_productName);
-            m_liveStates.push_back(StateOf(*node));
+            m_liveStates.push_back(LinkStateText(*node));
             m_liveLost.push_back(node->m_linkState == LINK_LOST);
         }
     std::vector<std::pair<int, int>> assigned;
@@ -296,7 +268,7 @@ rkBaseNode* rkCompareWindow::LiveNode(int live) const
 
 wxString rkCompareWindow::DescribeLive(int index) const
 {
-    return Describe(m_liveModels[index], m_live.devices[index], m_liveStates[index]);
+    return DescribeDevice(m_liveModels[index], m_live.devices[index], m_liveStates[index]);
 }
 
 wxString rkCompareWindow::RowName(int live, const SettingDifference& item) const
@@ -308,14 +280,7 @@ wxString rkCompareWindow::RowName(int live, const SettingDifference& item) const
 
 wxString rkCompareWindow::DescribeSaved(int index) const
 {
-    const SavedDevice& device = m_saved.devices[index];
-    const wxString address = device.net ? FormatIPv4(device.net->ip) + " in the file"
-                                        : wxString("no address in the file");
-    // The file holds the model's code; a device of that model in the rack tells its name.
-    for (size_t i = 0; i < m_live.devices.size(); ++i)
-        if (m_live.devices[i].model == device.model)
-            return Describe(m_liveModels[i], device, address);
-    return Describe(wxString::Format("Model 0x%04X", device.model), device, address);
+    return DescribeSavedDevice(m_saved.devices[index], m_live, m_liveModels);
 }
 
 bool rkCompareWindow::AssignChosen()
@@ -419,9 +384,7 @@ wxString rkCompareWindow::Summary(const Chosen& chosen) const
                              }) &&
                  MovesAddress(m_live.devices[device.live], m_saved.devices[device.saved]);
     }
-    return Plural(changes, "change", "changes") + " on " +
-           Plural(chosen.size(), "device", "devices") + ", " +
-           Plural(moves, "address move", "address moves");
+    return ChangesSummary(changes, chosen.size(), moves);
 }
 
 bool rkCompareWindow::Confirmed(const wxString& summary)
@@ -475,36 +438,12 @@ void rkCompareWindow::ApplyDevice(size_t d, const std::vector<SettingDifference>
                                   wxArrayString& notWritten, wxArrayString& waiting)
 {
     const DeviceComparison& device = m_comparison.devices[d];
-    const SavedDevice& saved = m_saved.devices[device.saved];
-    const DeviceIdentity& identity = m_liveIds[device.live];
-    rkBaseNode* node = LiveNode(device.live);
-    const auto isAddress = [](const SettingDifference& item) {
-        return item.item == SettingDifference::NETWORK;
-    };
-    const auto address = std::find_if(items.begin(), items.end(), isAddress);
-    // A replacement out of reach hears only a broadcast: its address first, the rest there.
-    if (node && !TakesSettings(*node) && address != items.end() && !node->IsReachable() &&
-        ApplyAddressOnly(*node, saved) == ItemApply::WRITTEN)
-    {
-        std::vector<SettingDifference> rest;
-        std::copy_if(items.begin(), items.end(), std::back_inserter(rest),
-                     [&](const SettingDifference& item) { return !isAddress(item); });
-        m_followUp.AddressFirst(identity, saved, *address, rest);
-        return;
-    }
-    const std::vector<ItemApply> outcomes =
-        node ? ApplyItems(*node, saved, items)
-             : std::vector<ItemApply>(items.size(), ItemApply::ABSENT);
-    std::vector<SettingDifference> written;
+    const std::vector<ItemApply> outcomes = m_followUp.Apply(
+        LiveNode(device.live), m_liveIds[device.live], m_saved.devices[device.saved], items);
     for (size_t i = 0; i < items.size(); ++i)
-    {
-        if (outcomes[i] == ItemApply::WRITTEN)
-            written.push_back(items[i]);
-        else
+        if (outcomes[i] != ItemApply::WRITTEN)
             (outcomes[i] == ItemApply::WAITS_FOR_DIALOG ? waiting : notWritten)
                 .Add(RowName(device.live, items[i]));
-    }
-    m_followUp.Written(identity, saved, written, g_autoSend);
 }
 
 void rkCompareWindow::OnRackTick(wxCommandEvent& event)

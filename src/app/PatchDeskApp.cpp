@@ -1,14 +1,18 @@
 #include "app/PatchDeskApp.h"
 
+#include "app/CompareCommand.h"
 #include "app/MainFrame.h"
 #include "universes/SavedRackReport.h"
 
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 
 #ifndef PATCHDESK_VERSION
 #error "PATCHDESK_VERSION is set by the build from the project version"
@@ -19,6 +23,8 @@ namespace {
 const char kHelp[] =
     "Usage: patchdesk [--help | --version]\n"
     "       patchdesk --report RACK --format csv|html [--output FILE]\n"
+    "       patchdesk --compare RACK [--wait SECONDS]\n"
+    "       patchdesk --apply RACK [--wait SECONDS] [--yes | --dry-run]\n"
     "\n"
     "Finds the LinkRay DMX-over-Ethernet nodes and Brio-NET switches on every IPv4\n"
     "subnet of this computer, draws them in one window and changes their settings\n"
@@ -33,6 +39,22 @@ const char kHelp[] =
     "               CSV, or an HTML page) to standard output or to FILE, and exit;\n"
     "               it needs no display and sends nothing. A rack file it cannot\n"
     "               read ends it with status 1 and the reason on standard error.\n"
+    "  --compare RACK [--wait SECONDS]\n"
+    "               find the devices as the window does, read them, and print how\n"
+    "               they differ from the saved rack RACK, one line per setting under\n"
+    "               its device, then the saved devices not found and the devices not\n"
+    "               in the file. Discovery ends three seconds after the last new\n"
+    "               device once every device is read back, or after SECONDS at most\n"
+    "               (60 without --wait). No display is needed.\n"
+    "  --apply RACK [--wait SECONDS] [--yes | --dry-run]\n"
+    "               the same, then write every difference into the devices as the\n"
+    "               compare window's Apply does (address moves included), read them\n"
+    "               again and print what each device holds of every setting written.\n"
+    "               It asks first at a terminal; elsewhere it needs --yes. --dry-run\n"
+    "               prints what it would write and sends no setting.\n"
+    "               Exit status of both: 0 no difference (left), 1 differences, or a\n"
+    "               setting a device did not take, 2 usage, a rack file it cannot\n"
+    "               read, no confirmation, or the ports held by another program.\n"
     "\n"
     "Network: it needs no root. It listens on UDP ports 6517 (Tarnet), 6454 (Art-Net)\n"
     "and 6464 (update protocol, discovery) on every local address, sends to the same\n"
@@ -108,6 +130,19 @@ bool AnswerCommandLine(int argc, const char* const* argv, std::ostream& out, std
 {
     if (argc <= 1)
         return false;
+    if (std::any_of(argv + 1, argv + argc, [](const char* a) { return IsRackCommand(a); }))
+    {
+        RackCommand command;
+        const std::string wrong = ParseRackCommand(argc, argv, command);
+        if (!wrong.empty())
+        {
+            err << "patchdesk: " << wrong << "\n\n" << kHelp;
+            exitCode = 2;
+            return true;
+        }
+        exitCode = RunRackCommand(command, out, err, std::cin, isatty(STDIN_FILENO) == 1);
+        return true;
+    }
     if (IsReportOption(argv[1]))
     {
         ReportRequest request;

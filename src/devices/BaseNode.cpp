@@ -521,7 +521,6 @@ void rkBaseNode::SendPortSettings(rkDMXPort* port)
     // An unread port would go out Disabled and black out its output.
     if (!port->m_read)
         return;
-    std::printf("Program Port %X\n", port->m_portIndex);
     const bool input = port->m_settings.direction == DmxPortSettings::DIRECTION_INPUT;
     uint8_t message[OUTPUT_SIZE] = {};
     WriteU16Be(message, Tarnet::OPCODE_OFFSET, Tarnet::OP_SET_DMX_PORT);
@@ -530,7 +529,6 @@ void rkBaseNode::SendPortSettings(rkDMXPort* port)
     WriteU16Be(message, UNIVERSE_CODE, port->ToUniverseCode());
     if (input)
     {
-        std::printf("Fill Input\n");
         message[ENABLED] = 1;
         message[FORM] = FORM_INPUT;
         message[INPUT_BYTE_14] = INPUT_BYTE_14_VALUE;
@@ -538,7 +536,6 @@ void rkBaseNode::SendPortSettings(rkDMXPort* port)
     }
     else
     {
-        std::printf("Fill Output\n");
         message[ENABLED] = port->m_settings.direction == DmxPortSettings::DIRECTION_OUTPUT ? 1 : 0;
         message[FORM] = FORM_OUTPUT;
         WriteU32Be(message, OUTPUT_OPTIONS, port->m_settings.options);

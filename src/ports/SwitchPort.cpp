@@ -13,7 +13,6 @@
 #include <wx/pen.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace
 {
@@ -33,17 +32,15 @@ void Release(rkSwitchPort* port)
 
 // Releases port number when it is still looped to the port at pairedIndex; a number left
 // over from an earlier pairing names no pair to undo.
-bool ReleaseIfLoopedTo(const std::vector<rkSwitchPort*>& ports, int number, int count,
+void ReleaseIfLoopedTo(const std::vector<rkSwitchPort*>& ports, int number, int count,
                        int pairedIndex)
 {
     if (number < 1 || number > count || number - 1 == pairedIndex)
-        return false;
+        return;
     rkSwitchPort* port = ports[number - 1];
-    if (port->m_settings.role != SwitchPortSettings::ROLE_LOOP ||
-        port->m_settings.loopPartner != pairedIndex + 1)
-        return false;
-    Release(port);
-    return true;
+    if (port->m_settings.role == SwitchPortSettings::ROLE_LOOP &&
+        port->m_settings.loopPartner == pairedIndex + 1)
+        Release(port);
 }
 } // namespace
 
@@ -195,8 +192,7 @@ void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
     rkSwitchPort* own = ports[ownIndex];
     if (own->m_settings.role != SwitchPortSettings::ROLE_LOOP || newPartnerIndex < 0)
     {
-        if (ReleaseIfLoopedTo(ports, oldPartner, count, ownIndex))
-            std::printf("Set Old Partner to Normal\n");
+        ReleaseIfLoopedTo(ports, oldPartner, count, ownIndex);
         if (own->m_settings.role != SwitchPortSettings::ROLE_LOOP)
             own->m_settings.loopPartner = 0;
         return;
@@ -208,17 +204,14 @@ void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
     if (partner->m_settings.role == SwitchPortSettings::ROLE_LOOP &&
         partner->m_settings.loopPartner != 0)
     {
-        std::printf("Set Old Partner From Partner to Normal\n");
         // A partner already looped back here stays paired: the last step pairs it again.
         if (partner->m_settings.loopPartner - 1 != ownIndex)
             ReleaseIfLoopedTo(ports, partner->m_settings.loopPartner, count, newPartnerIndex);
     }
     if (oldPartner != 0 && oldPartner <= count)
     {
-        std::printf("Set Old Partner to Normal\n");
         ReleaseIfLoopedTo(ports, oldPartner, count, ownIndex);
     }
-    std::printf("Set new Partner to Loop\n");
     partner->m_settings.role = SwitchPortSettings::ROLE_LOOP;
     partner->m_settings.loopPartner = ownIndex + 1;
     partner->m_changed = true;
