@@ -7,6 +7,8 @@
 #include <wx/arrstr.h>
 #include <wx/gdicmn.h>
 
+#include <cstdio>
+
 class rkMainFrame;
 class ntTarnetSocket;
 class ntArtNetSocket;
@@ -42,3 +44,7 @@ extern IPv4List g_localAddresses;
 
 // Addresses the user added for devices no broadcast reaches; kept by the main window.
 extern AddressList g_addedAddresses;
+
+// Where the diagnostic lines of the sends go: standard output. The command line's compare
+// and apply send them to standard error, so that their standard output is their report.
+extern std::FILE* g_diagnostics;

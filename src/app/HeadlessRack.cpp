@@ -47,6 +47,7 @@ std::string rkHeadlessRack::Open()
     }
     g_autoPoll = true;
     g_autoSend = true;
+    g_diagnostics = stderr;
     // Read only: a list the window could not read is its to write anew.
     std::vector<AddressRange> entries;
     rkAddressListFile(rkAddressListFile::UserFilePath()).Load(entries);

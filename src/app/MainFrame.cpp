@@ -32,6 +32,7 @@ rkUpdateSocket* g_updateSocket = nullptr;
 float g_uiScale = 1.0f;
 bool g_autoSend = true;
 bool g_autoPoll = true;
+std::FILE* g_diagnostics = stdout;
 AddressList g_addedAddresses;
 
 wxBEGIN_EVENT_TABLE(rkMainFrame, wxFrame)

@@ -521,6 +521,7 @@ void rkBaseNode::SendPortSettings(rkDMXPort* port)
     // An unread port would go out Disabled and black out its output.
     if (!port->m_read)
         return;
+    std::fprintf(g_diagnostics, "Program Port %X\n", port->m_portIndex);
     const bool input = port->m_settings.direction == DmxPortSettings::DIRECTION_INPUT;
     uint8_t message[OUTPUT_SIZE] = {};
     WriteU16Be(message, Tarnet::OPCODE_OFFSET, Tarnet::OP_SET_DMX_PORT);
@@ -529,6 +530,7 @@ void rkBaseNode::SendPortSettings(rkDMXPort* port)
     WriteU16Be(message, UNIVERSE_CODE, port->ToUniverseCode());
     if (input)
     {
+        std::fprintf(g_diagnostics, "Fill Input\n");
         message[ENABLED] = 1;
         message[FORM] = FORM_INPUT;
         message[INPUT_BYTE_14] = INPUT_BYTE_14_VALUE;
@@ -536,6 +538,7 @@ void rkBaseNode::SendPortSettings(rkDMXPort* port)
     }
     else
     {
+        std::fprintf(g_diagnostics, "Fill Output\n");
         message[ENABLED] = port->m_settings.direction == DmxPortSettings::DIRECTION_OUTPUT ? 1 : 0;
         message[FORM] = FORM_OUTPUT;
         WriteU32Be(message, OUTPUT_OPTIONS, port->m_settings.options);

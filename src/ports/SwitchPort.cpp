@@ -13,6 +13,7 @@
 #include <wx/pen.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace
 {
@@ -32,15 +33,17 @@ void Release(rkSwitchPort* port)
 
 // Releases port number when it is still looped to the port at pairedIndex; a number left
 // over from an earlier pairing names no pair to undo.
-void ReleaseIfLoopedTo(const std::vector<rkSwitchPort*>& ports, int number, int count,
+bool ReleaseIfLoopedTo(const std::vector<rkSwitchPort*>& ports, int number, int count,
                        int pairedIndex)
 {
     if (number < 1 || number > count || number - 1 == pairedIndex)
-        return;
+        return false;
     rkSwitchPort* port = ports[number - 1];
-    if (port->m_settings.role == SwitchPortSettings::ROLE_LOOP &&
-        port->m_settings.loopPartner == pairedIndex + 1)
-        Release(port);
+    if (port->m_settings.role != SwitchPortSettings::ROLE_LOOP ||
+        port->m_settings.loopPartner != pairedIndex + 1)
+        return false;
+    Release(port);
+    return true;
 }
 } // namespace
 
@@ -192,7 +195,8 @@ void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
     rkSwitchPort* own = ports[ownIndex];
     if (own->m_settings.role != SwitchPortSettings::ROLE_LOOP || newPartnerIndex < 0)
     {
-        ReleaseIfLoopedTo(ports, oldPartner, count, ownIndex);
+        if (ReleaseIfLoopedTo(ports, oldPartner, count, ownIndex))
+            std::fprintf(g_diagnostics, "Set Old Partner to Normal\n");
         if (own->m_settings.role != SwitchPortSettings::ROLE_LOOP)
             own->m_settings.loopPartner = 0;
         return;
@@ -204,14 +208,17 @@ void SetLoopPartner(int ownIndex, int newPartnerIndex, int oldPartner,
     if (partner->m_settings.role == SwitchPortSettings::ROLE_LOOP &&
         partner->m_settings.loopPartner != 0)
     {
+        std::fprintf(g_diagnostics, "Set Old Partner From Partner to Normal\n");
         // A partner already looped back here stays paired: the last step pairs it again.
         if (partner->m_settings.loopPartner - 1 != ownIndex)
             ReleaseIfLoopedTo(ports, partner->m_settings.loopPartner, count, newPartnerIndex);
     }
     if (oldPartner != 0 && oldPartner <= count)
     {
+        std::fprintf(g_diagnostics, "Set Old Partner to Normal\n");
         ReleaseIfLoopedTo(ports, oldPartner, count, ownIndex);
     }
+    std::fprintf(g_diagnostics, "Set new Partner to Loop\n");
     partner->m_settings.role = SwitchPortSettings::ROLE_LOOP;
     partner->m_settings.loopPartner = ownIndex + 1;
     partner->m_changed = true;

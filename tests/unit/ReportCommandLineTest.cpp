@@ -2,44 +2,18 @@
 // no display: the report read back with libcsv and libxml2, and the refusals.
 
 #include "settings/RackFile.h"
+#include "support/ProgramRun.h"
 #include "support/ReportReading.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace
 {
-struct ProgramRun
-{
-    int status = -1;
-    std::string out, err;
-};
-
-// The program with the arguments, without DISPLAY or WAYLAND_DISPLAY.
-ProgramRun RunProgram(const ScratchFolder& folder, const std::vector<std::string>& arguments)
-{
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" PATCHDESK_PROGRAM "'";
-    for (const std::string& argument : arguments)
-        command += " '" + argument + "'";
-    const std::string out = folder.path + "/stdout", err = folder.path + "/stderr";
-    command += " >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return run;
-}
-
 // A node with an input and a port not read, and a switch with a looped port.
 SavedRack StageRack()
 {
@@ -72,7 +46,7 @@ protected:
 
 TEST_F(ReportCommandLine, WritesTheCsvToStandardOutputWithoutADisplay)
 {
-    const ProgramRun run = RunProgram(folder, {"--report", rack, "--format", "csv"});
+    const ProgramRun run = RunPatchDesk(folder, {"--report", rack, "--format", "csv"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const Rows rows = ParseCsv(run.out);
@@ -93,7 +67,7 @@ TEST_F(ReportCommandLine, WritesTheHtmlPageToTheOutputFileAndNothingToStandardOu
 {
     const std::string page = folder.path + "/handover.html";
     const ProgramRun run =
-        RunProgram(folder, {"--format", "html", "--output", page, "--report", rack});
+        RunPatchDesk(folder, {"--format", "html", "--output", page, "--report", rack});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
@@ -136,7 +110,7 @@ TEST_F(ReportCommandLine, RefusesARackFileItCannotReadAndWritesNothing)
         {
             std::vector<std::string> arguments = {"--report", path, "--format", "csv"};
             arguments.insert(arguments.end(), output.begin(), output.end());
-            const ProgramRun run = RunProgram(folder, arguments);
+            const ProgramRun run = RunPatchDesk(folder, arguments);
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(run.err, "patchdesk: " + path + ": " + c.error + "\n");
@@ -168,7 +142,7 @@ TEST_F(ReportCommandLine, RefusesARackFileItCannotReadAndWritesNothing)
         const std::string path = folder.path + "/unknown.rack";
         std::ofstream(path) << R"({"format": "patchdesk-rack", "version": 1, "devices": [)"
                             << c.device << "]}";
-        const ProgramRun run = RunProgram(folder, {"--report", path, "--format", "csv"});
+        const ProgramRun run = RunPatchDesk(folder, {"--report", path, "--format", "csv"});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "patchdesk: " + path + ": " + c.error + "\n");
@@ -176,7 +150,7 @@ TEST_F(ReportCommandLine, RefusesARackFileItCannotReadAndWritesNothing)
     }
 
     const std::string gone = folder.path + "/gone.rack";
-    const ProgramRun missing = RunProgram(folder, {"--report", gone, "--format", "html"});
+    const ProgramRun missing = RunPatchDesk(folder, {"--report", gone, "--format", "html"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err.rfind("patchdesk: " + gone + ": ", 0), 0u) << missing.err;
@@ -196,7 +170,7 @@ TEST_F(ReportCommandLine, RefusesWhatIsNotAFileWithAMessage)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.path);
-        const ProgramRun run = RunProgram(folder, {"--report", c.path, "--format", "csv"});
+        const ProgramRun run = RunPatchDesk(folder, {"--report", c.path, "--format", "csv"});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "patchdesk: " + c.error + "\n");
@@ -215,7 +189,7 @@ TEST_F(ReportCommandLine, RefusesToWriteOverItsOwnRackFile)
     {
         SCOPED_TRACE(output);
         const ProgramRun run =
-            RunProgram(folder, {"--report", rack, "--format", "html", "--output", output});
+            RunPatchDesk(folder, {"--report", rack, "--format", "html", "--output", output});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "patchdesk: " + output + " is the rack file itself; the report would "
                                                     "replace it\n");
@@ -228,7 +202,7 @@ TEST_F(ReportCommandLine, SaysWhyTheOutputCannotBeWritten)
 {
     const std::string blocked = folder.path + "/missing/report.csv";
     const ProgramRun run =
-        RunProgram(folder, {"--report", rack, "--format", "csv", "--output", blocked});
+        RunPatchDesk(folder, {"--report", rack, "--format", "csv", "--output", blocked});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(blocked), std::string::npos) << run.err;
@@ -236,7 +210,7 @@ TEST_F(ReportCommandLine, SaysWhyTheOutputCannotBeWritten)
 
 TEST_F(ReportCommandLine, BadUsageGetsTheHelpTextAndStatusTwo)
 {
-    const std::string help = RunProgram(folder, {"--help"}).out;
+    const std::string help = RunPatchDesk(folder, {"--help"}).out;
     const struct
     {
         std::vector<std::string> arguments;
@@ -255,7 +229,7 @@ TEST_F(ReportCommandLine, BadUsageGetsTheHelpTextAndStatusTwo)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.reason);
-        const ProgramRun run = RunProgram(folder, c.arguments);
+        const ProgramRun run = RunPatchDesk(folder, c.arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "patchdesk: " + c.reason + "\n\n" + help);
