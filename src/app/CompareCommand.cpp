@@ -95,8 +95,10 @@ size_t PrintDifferences(const FoundRack& found, const SavedRack& saved, std::ost
                 << difference.inFile << " in the file\n";
         count += device.differences.size();
     }
-    for (const auto& [heading, lines] : {std::make_pair("Saved devices not on the network or lost", &missing),
-                                         std::make_pair("Devices not in the file", &extra)})
+    const std::pair<const char*, std::vector<std::string>*> unmatched[] = {
+        {"Saved devices not on the network or lost", &missing},
+        {"Devices not in the file", &extra}};
+    for (const auto& [heading, lines] : unmatched)
     {
         if (lines->empty())
             continue;
@@ -128,9 +130,10 @@ void FindDevices(rkHeadlessRack& rack, int boundMs, std::ostream& err)
                 names.push_back(Utf8(node->NoticeName()));
         return names;
     };
-    rack.RunUntil(
-        [&] { return Clock::now() - lastNew >= std::chrono::milliseconds(QUIET_MS) && reading().empty(); },
-        boundMs);
+    const auto quiet = [&] {
+        return Clock::now() - lastNew >= std::chrono::milliseconds(QUIET_MS) && reading().empty();
+    };
+    rack.RunUntil(quiet, boundMs);
     rack.m_afterBeat = nullptr;
     for (const std::string& name : reading())
         err << "patchdesk: still being read when the wait ran out: " << name << '\n';

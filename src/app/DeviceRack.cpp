@@ -183,7 +183,8 @@ void rkDeviceRack::Beat()
     // Each tick comes a heartbeat after the last one was handled, later still while
     // datagrams pour in: counted as 50 ms each, a flood stretched the poll's second to
     // 1.4 s. So the time that passed is measured, and what is over a second is kept.
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(m_now() - m_lastTick);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_now() - m_lastTick);
     m_pollElapsed += static_cast<int>(elapsed.count());
     m_lastTick += elapsed;  // a part of a millisecond counts on the next tick
     if (m_pollElapsed >= POLL_INTERVAL_MS)

@@ -118,6 +118,13 @@ std::string ParseReportRequest(int argc, const char* const* argv, ReportRequest&
     return "";
 }
 
+// Why the arguments make no request, then the help text; the exit status for it.
+int Refuse(const std::string& wrong, std::ostream& err)
+{
+    err << "patchdesk: " << wrong << "\n\n" << kHelp;
+    return 2;
+}
+
 }  // namespace
 
 wxString MainWindowTitle()
@@ -134,26 +141,18 @@ bool AnswerCommandLine(int argc, const char* const* argv, std::ostream& out, std
     {
         RackCommand command;
         const std::string wrong = ParseRackCommand(argc, argv, command);
-        if (!wrong.empty())
-        {
-            err << "patchdesk: " << wrong << "\n\n" << kHelp;
-            exitCode = 2;
-            return true;
-        }
-        exitCode = RunRackCommand(command, out, err, std::cin, isatty(STDIN_FILENO) == 1);
+        exitCode = wrong.empty()
+                       ? RunRackCommand(command, out, err, std::cin, isatty(STDIN_FILENO) == 1)
+                       : Refuse(wrong, err);
         return true;
     }
     if (IsReportOption(argv[1]))
     {
         ReportRequest request;
         const std::string wrong = ParseReportRequest(argc, argv, request);
-        if (!wrong.empty())
-        {
-            err << "patchdesk: " << wrong << "\n\n" << kHelp;
-            exitCode = 2;
-            return true;
-        }
-        exitCode = ReportSavedRack(request.rack, *request.format, request.output, out, err);
+        exitCode = wrong.empty()
+                       ? ReportSavedRack(request.rack, *request.format, request.output, out, err)
+                       : Refuse(wrong, err);
         return true;
     }
     const bool version = std::strcmp(argv[1], "--version") == 0;
@@ -166,8 +165,7 @@ bool AnswerCommandLine(int argc, const char* const* argv, std::ostream& out, std
     } else {
         // The program takes nothing else; a mistyped option must not open the window.
         const char* unexpected = version || help ? argv[2] : argv[1];
-        err << "patchdesk: unexpected argument '" << unexpected << "'\n\n" << kHelp;
-        exitCode = 2;
+        exitCode = Refuse("unexpected argument '" + std::string(unexpected) + "'", err);
     }
     return true;
 }

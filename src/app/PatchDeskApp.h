@@ -18,6 +18,7 @@ wxString MainWindowTitle();
 // program then opens its window. Otherwise it has written to out or err, and the
 // program ends with exitCode: 0 for --help, -h, --version and a report written, 1 for
 // a report of a rack file that was refused or could not be written, 2 for anything
-// else, which gets the help text on err.
+// else, which gets the help text on err. --compare and --apply end as RunRackCommand
+// says (CompareCommand.h).
 bool AnswerCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                        int& exitCode);

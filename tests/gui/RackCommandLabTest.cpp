@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
+#include <stdlib.h>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -189,6 +192,37 @@ TEST_F(RackCommandLab, DryRunPrintsTheChangesAndSendsNoSetting)
                                   "was sent.\n");
     for (const char* request : {"SetNodeSettings", "SetDmxPort", "SetSwitchSettings", "SetIpConfig"})
         EXPECT_EQ(Taken(devices, request), 0u) << request << " sent by --dry-run";
+}
+
+// At a terminal --apply asks, and writes only after a yes.
+TEST_F(RackCommandLab, AtATerminalApplyWritesOnlyAfterAYes)
+{
+    DeviceSimulator devices(peer, DEVICES);
+    ASSERT_TRUE(devices.ok());
+    struct Case
+    {
+        const char* answer;
+        int status;
+        size_t portsWritten;  // in all, so far
+    };
+    const Case cases[] = {{"n\n", 1, 0}, {"\n", 1, 0}, {"y\n", 0, 1}};
+    for (const Case& c : cases)
+    {
+        // The answer waits in the terminal's input before the program reads it.
+        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(grantpt(terminal), 0);
+        ASSERT_EQ(unlockpt(terminal), 0);
+        const std::string answer = c.answer;
+        ASSERT_EQ(write(terminal, answer.data(), answer.size()), ssize_t(answer.size()));
+        const ProgramRun run = RunPatchDesk(folder, {"--apply", rack}, ptsname(terminal));
+        close(terminal);
+        EXPECT_EQ(run.status, c.status) << c.answer << run.err;
+        const std::string question = "3 changes on 2 devices, 0 address moves.\n"
+                                     "Write them into the devices? [y/N] ";
+        EXPECT_EQ(run.err.substr(0, question.size()), question);
+        EXPECT_EQ(Taken(devices, "SetDmxPort"), c.portsWritten) << c.answer;
+    }
 }
 
 // Refused before anything opens a socket: a bad file, bad usage, an unconfirmed --apply.
