@@ -114,6 +114,8 @@ TEST_F(RackCommandLab, CompareThenApplyThenCompareAgainFindsNothing)
                                "  Name: FOH Finch (acknowledged)\n"
                                "  Port 1 (DMX): Output, sACN S 7 (acknowledged)\n" +
                                PLOVER + "  Port 2 (switch): Normal, VLAN 20, Auto (acknowledged)\n");
+    // The diagnostic lines of the port's send keep clear of the report.
+    EXPECT_EQ(applied.err, "Program Port 0\nFill Output\n");
 
     const std::vector<SimulatedRequest> names = devices.Received("SetNodeSettings");
     ASSERT_EQ(names.size(), 1u);
@@ -144,9 +146,13 @@ TEST_F(RackCommandLab, CompareThenApplyThenCompareAgainFindsNothing)
     {
         EXPECT_EQ(sent->ports[i].role, wanted[i].role) << "port " << i + 1;
         if (wanted[i].role == devsim::kRoleLoop)
+        {
             EXPECT_EQ(sent->ports[i].loopPartner, wanted[i].loopPartner) << "port " << i + 1;
+        }
         else if (wanted[i].role == devsim::kRoleNormal)
+        {
             EXPECT_EQ(sent->ports[i].vlan, wanted[i].vlan) << "port " << i + 1;
+        }
     }
     EXPECT_EQ(Taken(devices, "SetIpConfig"), 0u);
 
