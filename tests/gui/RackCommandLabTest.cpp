@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <stdlib.h>
@@ -155,6 +156,39 @@ TEST_F(RackCommandLab, CompareThenApplyThenCompareAgainFindsNothing)
         }
     }
     EXPECT_EQ(Taken(devices, "SetIpConfig"), 0u);
+
+    const ProgramRun again = RunPatchDesk(folder, {"--compare", rack});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "No differences.\n");
+}
+
+// Restoring an address: it goes after the rest, and the device is followed to it.
+TEST_F(RackCommandLab, AnAddressMoveGoesLastAndTheDeviceIsFollowedThere)
+{
+    SavedRack moved = Saved();
+    moved.devices[0].net = NetSettings{0x0A4D001F, 0xFFFFFF00, false};  // 10.77.0.31
+    ASSERT_EQ(SaveRackFile(rack, moved), "");
+    DeviceSimulator devices(peer, DEVICES);
+    ASSERT_TRUE(devices.ok());
+
+    const ProgramRun applied = RunPatchDesk(folder, {"--apply", rack, "--yes"});
+    EXPECT_EQ(applied.status, 0) << applied.err << applied.out;
+    EXPECT_NE(applied.out.find("Applied 4 changes on 2 devices, 1 address move:\n"
+                               "Finch \"FOH Finch\" 02:4c:52:00:00:0b, 10.77.0.31 on line\n"
+                               "  Name: FOH Finch (acknowledged)\n"
+                               "  Network: 10.77.0.31 / 255.255.255.0 (acknowledged)\n"
+                               "  Port 1 (DMX): Output, sACN S 7 (acknowledged)\n"),
+              std::string::npos)
+        << applied.out;
+    std::vector<std::string> finchSets;
+    for (const SimulatedRequest& request : devices.Received())
+        if (request.request.rfind("Set", 0) == 0 && request.request != "SetSwitchSettings")
+            finchSets.push_back(request.request);
+    const auto address = std::find(finchSets.begin(), finchSets.end(), "SetIpConfig");
+    EXPECT_EQ(address - finchSets.begin(), 2) << "the name and the port go first";
+    EXPECT_TRUE(std::all_of(address, finchSets.end(),
+                            [](const std::string& request) { return request == "SetIpConfig"; }))
+        << "nothing but the address after it";
 
     const ProgramRun again = RunPatchDesk(folder, {"--compare", rack});
     EXPECT_EQ(again.status, 0) << again.err;
