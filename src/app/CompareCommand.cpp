@@ -171,10 +171,10 @@ std::string Outcome(const SavedDevice& now, const SavedDevice& saved,
     return "  " + item.setting + ": " + value + " (" + result + ")";
 }
 
-// Writes every difference of the matched devices, follows them to their end, and prints
-// each written item as the device holds it then; false when one was not kept.
-bool ApplyAll(rkHeadlessRack& rack, const FoundRack& found, const SavedRack& saved,
-              std::ostream& out)
+// Writes every difference of the matched devices and follows them to their end: the
+// result of each item, by device and item.
+std::map<RowKey, std::string> WriteAndFollow(rkHeadlessRack& rack, const FoundRack& found,
+                                             const SavedRack& saved)
 {
     ApplyFollowUp followUp;
     std::map<RowKey, std::string> refused;
@@ -196,7 +196,14 @@ bool ApplyAll(rkHeadlessRack& rack, const FoundRack& found, const SavedRack& sav
     rack.m_afterBeat = nullptr;
     std::map<RowKey, std::string> results = followUp.Results();
     results.insert(refused.begin(), refused.end());
-    const FoundRack after = Compare(rack, saved);
+    return results;
+}
+
+// Each device written, as it is now, with every item written as it holds it and its
+// result; false when one was not acknowledged.
+bool PrintOutcomes(const FoundRack& found, const FoundRack& after, const SavedRack& saved,
+                   const std::map<RowKey, std::string>& results, std::ostream& out)
+{
     bool allKept = true;
     for (const DeviceComparison& device : found.comparison.devices)
     {
@@ -204,12 +211,12 @@ bool ApplyAll(rkHeadlessRack& rack, const FoundRack& found, const SavedRack& sav
             continue;
         const DeviceIdentity& identity = found.ids[device.live];
         const auto now = std::find(after.ids.begin(), after.ids.end(), identity);
+        const bool gone = now == after.ids.end();
         const int index = int(now - after.ids.begin());
-        const SavedDevice& held = now == after.ids.end() ? found.live.devices[device.live]
-                                                         : after.live.devices[index];
-        out << (now == after.ids.end() ? DescribeLive(found, device.live) + " (gone)"
-                                       : DescribeLive(after, index))
+        out << (gone ? DescribeLive(found, device.live) + " (gone)" : DescribeLive(after, index))
             << '\n';
+        const SavedDevice& held =
+            gone ? found.live.devices[device.live] : after.live.devices[index];
         for (const SettingDifference& item : device.differences)
         {
             const auto result = results.find({identity, KeyOf(item)});
@@ -236,8 +243,9 @@ int ApplyFound(rkHeadlessRack& rack, const RackCommand& command, const FoundRack
         return 1;
     }
     out << "Applied " << Utf8(summary) << ":\n";
-    const bool allKept = ApplyAll(rack, found, saved, out);
+    const std::map<RowKey, std::string> results = WriteAndFollow(rack, found, saved);
     const FoundRack after = Compare(rack, saved);
+    const bool allKept = PrintOutcomes(found, after, saved, results, out);
     std::ostringstream left;
     const size_t differences = PrintDifferences(after, saved, left);
     if (differences > 0)
