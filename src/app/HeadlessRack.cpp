@@ -64,7 +64,9 @@ bool rkHeadlessRack::RunUntil(const std::function<bool()>& done, int timeoutMs)
         return true;
     m_done = done;
     bool timedOut = false;
-    std::unique_ptr<wxEventLoopBase> loop(wxTheApp->GetTraits()->CreateEventLoop());
+    // The app is the base library's: wxTheApp would name the toolkit's.
+    wxAppTraits* traits = wxAppConsole::GetInstance()->GetTraits();
+    std::unique_ptr<wxEventLoopBase> loop(traits->CreateEventLoop());
     wxEventLoopActivator active(loop.get());
     wxTimer limit;
     limit.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {

@@ -176,7 +176,7 @@ void ntBaseSocket::PostNetEvent(const uint8_t* data, int length, uint32_t sender
 {
     ntBaseNetEvent event(ntEVT_NET, m_eventId, data, length, sender);
     // A window's pushed handlers see the event first, as its own events.
-    auto* window = wxDynamicCast(m_owner, wxWindow);
+    auto* window = dynamic_cast<wxWindow*>(m_owner);
     (window ? window->GetEventHandler() : m_owner)->ProcessEvent(event);
 }
 
