@@ -49,7 +49,7 @@ rkSignalSourcesList::rkSignalSourcesList(wxWindow* parent)
 {
     AppendColumn("Source", wxLIST_FORMAT_LEFT, 150);
     AppendColumn("Address", wxLIST_FORMAT_LEFT, 100);
-    AppendColumn("CID", wxLIST_FORMAT_LEFT, 150);
+    AppendColumn("CID", wxLIST_FORMAT_LEFT, 300);  // all 36 characters
     AppendColumn("Priority", wxLIST_FORMAT_RIGHT, 60);
     AppendColumn("Packets/s", wxLIST_FORMAT_RIGHT, 75);
     AppendColumn("Sequence errors", wxLIST_FORMAT_RIGHT, 110);

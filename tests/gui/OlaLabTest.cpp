@@ -103,7 +103,8 @@ protected:
         Choose(rkControlPanel::ID_SHOW_UNIVERSES);
         window = lab.frame->m_universesWindow;
         ASSERT_TRUE(window && window->IsShown());
-        window->SetPosition(wxPoint(0, 420));
+        // Below the rack (at least 500 high), clear of it, as a screenshot shows them.
+        window->SetSize(wxRect(0, 510, 1060, 440));
         listener = lab.frame->SignalListener();
     }
 
@@ -224,15 +225,19 @@ TEST_F(OlaLab, SacnPriorityPicksTheWinnerATieIsAConflictAndSilenceTurnsStale)
     EXPECT_TRUE(ConflictShown("Note: S 99: no signal for FOH Robin (LinkRay Robin, 10.77.0.12) port 3"));
     for (const wxString& conflict : window->m_conflicts->GetStrings())
         EXPECT_FALSE(conflict.StartsWith("Error: S 7")) << conflict;
-    Pick(S7, true);
-    ASSERT_TRUE(RunLoopUntil([&] { return window->LevelsWindowOf(S7) != nullptr; }, 3000));
-    EXPECT_TRUE(RunLoopUntil([&] { return Merged(S7, 4) == "200 Desk A; 100 Desk A; 50 Desk A; 0 Desk A; "; }, 3000))
-        << Merged(S7, 4);
 
     // The rack: S 7's port is lit, S 99's shows nothing heard.
     EXPECT_TRUE(RunLoopUntil([&] { return Marked(0, SignalLiveColour()); }, 3000));
     EXPECT_TRUE(Marked(2, SignalNoneColour()));
     EXPECT_FALSE(Marked(2, SignalLiveColour()));
+    // For the README: the rack above the universes window, as they sit on the screen.
+    RunLoopFor(300);
+    const wxImage besides = Stacked(Grab(lab.frame), Grab(window));
+
+    Pick(S7, true);
+    ASSERT_TRUE(RunLoopUntil([&] { return window->LevelsWindowOf(S7) != nullptr; }, 3000));
+    EXPECT_TRUE(RunLoopUntil([&] { return Merged(S7, 4) == "200 Desk A; 100 Desk A; 50 Desk A; 0 Desk A; "; }, 3000))
+        << Merged(S7, 4);
 
     // Desk B comes up to the same priority: the two merge, highest level first.
     b.Stop();
@@ -262,14 +267,18 @@ TEST_F(OlaLab, SacnPriorityPicksTheWinnerATieIsAConflictAndSilenceTurnsStale)
     EXPECT_EQ(colourAt(corner(0)), SourceColour(0));
     EXPECT_EQ(colourAt(corner(3)), SourceColour(1));
     EXPECT_EQ(colourAt(corner(4)), DarkGreyColour()) << "a channel nobody sends";
+    // For the README: the level view's grid (drawn as its paint handler draws it) below
+    // the two windows.
+    SaveBesideTests(Stacked(besides, cells), "signal-window.png");
 
-    // Both desks stop: the universe is stale once no packet came for 2.5 s.
+    // Both desks stop: the universe is stale once no packet came for 2.5 s, and soon after.
     a.Stop();
     tied.Stop();
-    const auto stopped = std::chrono::steady_clock::now();
     ASSERT_TRUE(SignalBecomes(S7, "Stale", 8000));
-    const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
-    EXPECT_GE(after, 2.4) << "stale too early";
+    const double silent =
+        std::chrono::duration<double>(SignalClock::now() - listener->Signal().Find(S7)->lastHeard).count();
+    EXPECT_GE(silent, 2.5) << "stale too early";
+    EXPECT_LE(silent, 4.0) << "stale too late (the window looks twice a second)";
     EXPECT_TRUE(RunLoopUntil([&] { return Marked(0, SignalStaleColour()); }, 3000));
     EXPECT_TRUE(RunLoopUntil([&] { return !ConflictShown(tie); }, 3000)) << "no tie between silent sources";
 }
