@@ -10,15 +10,14 @@
 // the packets taken and the kernel's drops. Run under Xvfb inside unshare --net, like the GUI tests:
 //   xvfb-run -a unshare --net build/release/bench/patchdesk_signal_load [SECONDS]
 
+#include "app/AddressListFile.h"
 #include "app/LevelsWindow.h"
 #include "app/ListenSetting.h"
 #include "app/MainFrame.h"
-#include "app/AddressListFile.h"
 #include "app/SignalListener.h"
 #include "app/UniversesWindow.h"
 #include "net/BaseNetEvent.h"
 #include "net/SacnSocket.h"
-#include "common/IPv4.h"
 #include "support/DmxPackets.h"
 #include "support/EventLoop.h"
 #include "support/NetworkNamespace.h"
@@ -39,6 +38,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,14 +59,7 @@ const char* const PEER = "10.77.0.2";
     in_addr from{};
     inet_pton(AF_INET, PEER, &from);
     setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &from, sizeof(from));
-    std::vector<Bytes> packets;
-    SacnDataFields fields;
-    for (int u = 1; u <= UNIVERSES; ++u)
-    {
-        fields.universe = static_cast<uint16_t>(u);
-        fields.slots.assign(512, static_cast<uint8_t>(u));
-        packets.push_back(SacnDataPacket(fields));
-    }
+    std::vector<Bytes> packets = SacnRoundOfUniverses(UNIVERSES);
     timespec next{};
     clock_gettime(CLOCK_MONOTONIC, &next);
     for (uint8_t sequence = 0;; ++sequence)
