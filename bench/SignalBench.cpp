@@ -18,22 +18,9 @@ namespace
 constexpr int UNIVERSES = 512;
 constexpr int RATE = 44;
 
-std::vector<Bytes> PacketsOfOneRound()
-{
-    std::vector<Bytes> packets;
-    SacnDataFields fields;
-    for (int u = 1; u <= UNIVERSES; ++u)
-    {
-        fields.universe = static_cast<uint16_t>(u);
-        fields.slots.assign(512, static_cast<uint8_t>(u));
-        packets.push_back(SacnDataPacket(fields));
-    }
-    return packets;
-}
-
 void SignalOneSecond(benchmark::State& state)
 {
-    const std::vector<Bytes> round = PacketsOfOneRound();
+    const std::vector<Bytes> round = SacnRoundOfUniverses(UNIVERSES);
     LiveSignal signal;
     auto now = SignalClock::now();
     uint8_t sequence = 0;
@@ -62,7 +49,7 @@ void SignalOneSecond(benchmark::State& state)
 
 void DroppedOneSecond(benchmark::State& state)
 {
-    const std::vector<Bytes> round = PacketsOfOneRound();
+    const std::vector<Bytes> round = SacnRoundOfUniverses(UNIVERSES);
     for (auto _ : state)
         for (int r = 0; r < RATE; ++r)
             for (const Bytes& packet : round)

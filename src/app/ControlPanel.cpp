@@ -103,6 +103,7 @@ void rkControlPanel::OpenCommands()
     menu.Append(ID_WRITE_REPORT, wxString::FromUTF8("Report\u2026"));
     menu.Append(ID_ADD_DEVICES, wxString::FromUTF8("Add devices\u2026"));
     menu.AppendSeparator();
+    menu.Append(ID_WATCH_UNIVERSES, wxString::FromUTF8("Watch sACN universes\u2026"));
     menu.AppendCheckItem(ID_LISTEN_FOR_DMX, "Listen for DMX")
         ->Check(g_mainFrame && g_mainFrame->IsListening());
     const wxPoint corner = m_commandsButton->m_position;
@@ -127,6 +128,9 @@ void rkControlPanel::OnCommand(wxCommandEvent& event)
         break;
     case ID_COMPARE_RACK:
         g_mainFrame->CompareWithSavedRack();
+        break;
+    case ID_WATCH_UNIVERSES:
+        g_mainFrame->AskForAddedUniverses();
         break;
     case ID_LISTEN_FOR_DMX:
         g_mainFrame->SetListening(event.IsChecked());

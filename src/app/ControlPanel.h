@@ -2,7 +2,7 @@
 // The strip of global commands at the top of the main window: the maker's logo, the
 // automatic scan and update switches with their one-shot buttons, "Exit", and one button
 // whose native menu holds the commands on the rack as a whole ("Save rack...", "Compare...",
-// "Universes...", "Report...", "Add devices...", "Listen for DMX"), so that the strip stays readable at its
+// "Universes...", "Report...", "Add devices...", "Watch sACN universes...", "Listen for DMX"), so that the strip stays readable at its
 // smallest width.
 //
 // Ownership: the five controls are children of m_root, which this panel deletes.
@@ -26,6 +26,7 @@ public:
         ID_ADD_DEVICES,
         ID_SAVE_RACK,
         ID_COMPARE_RACK,
+        ID_WATCH_UNIVERSES,
         ID_LISTEN_FOR_DMX,
     };
 

@@ -19,11 +19,13 @@
 #include "net/BaseNetEvent.h"
 #include "net/TarnetSocket.h"
 #include "net/UpdateSocket.h"
+#include "signal/UniverseNumbers.h"
 
 #include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/textdlg.h>
 
 rkMainFrame* g_mainFrame = nullptr;
 ntTarnetSocket* g_tarnetSocket = nullptr;
@@ -249,6 +251,7 @@ void rkMainFrame::StartListening()
     m_signalListener = std::make_unique<rkSignalListener>(this, ID_SACN_SOCKET);
     m_signalListener->SetInterfaces(g_localAddresses);
     m_signalListener->SetEnabled(LoadListenForDmx(m_addressFile.Path()));
+    m_signalListener->SetAddedUniverses(LoadAddedUniverses(m_addressFile.Path()));
     m_rackPanel->Bind(EVT_UNIVERSES_CHANGED, &rkMainFrame::OnRackUniversesChanged, this);
 }
 
@@ -290,9 +293,39 @@ void rkMainFrame::SetListening(bool listen)
     if (!m_signalListener)
         return;
     m_signalListener->SetEnabled(listen);
-    const wxString problem = SaveListenForDmx(m_addressFile.Path(), listen);
+    ReportSettingsProblem(SaveListenForDmx(m_addressFile.Path(), listen));
+}
+
+void rkMainFrame::ReportSettingsProblem(const wxString& problem)
+{
     if (!problem.empty())
         ReportSoon("PatchDesk cannot save its settings in " + m_addressFile.Path() + ": " + problem);
+}
+
+void rkMainFrame::AskForAddedUniverses()
+{
+    if (!m_signalListener)
+        return;
+    wxString text = wxString::FromUTF8(UniverseNumbersText(m_signalListener->AddedUniverses()));
+    for (;;)
+    {
+        wxTextEntryDialog dialog(this,
+                                 "sACN universes to watch beside the rack's, for example 7, 12, 100-103:",
+                                 "Watch sACN universes", text);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        text = dialog.GetValue();
+        std::string problem;
+        if (const std::optional<std::set<int>> universes = ParseUniverseNumbers(text.utf8_string(), problem))
+        {
+            m_signalListener->SetAddedUniverses(*universes);
+            ReportSettingsProblem(SaveAddedUniverses(m_addressFile.Path(), *universes));
+            return;
+        }
+        wxMessageDialog message(this, wxString::FromUTF8(problem), "Watch sACN universes",
+                                wxOK | wxICON_WARNING);
+        message.ShowModal();
+    }
 }
 
 void rkMainFrame::OnUpdateEvent(ntBaseNetEvent& event)

@@ -54,6 +54,9 @@ public:
     // set nothing up.
     bool IsListening() const;
     void SetListening(bool listen);
+    // "Watch sACN universes": the numbers typed in a text dialog are joined beside the
+    // rack's and kept in the settings file.
+    void AskForAddedUniverses();
     const rkSignalListener* SignalListener() const { return m_signalListener.get(); }
 
     void OnQuit(wxCommandEvent& event);
@@ -77,6 +80,8 @@ private:
     void OnAddedAddressesChanged();
     // Once the window is up: a message box would hold up the start.
     void ReportSoon(const wxString& text);
+    // An empty problem is none.
+    void ReportSettingsProblem(const wxString& problem);
     void StartListening();
     // Repaints the rack when a universe's signal mark changed; looked at every second.
     void FollowSignalMarks();

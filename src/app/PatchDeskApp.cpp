@@ -62,10 +62,11 @@ const char kHelp[] =
     "must let UDP to and from these three ports through to the devices' subnets.\n"
     "If another program holds one of them, PatchDesk shows \"Oops!\" and ends.\n"
     "It also listens for DMX, sending none: ArtDmx on 6454, and sACN (E1.31) on UDP\n"
-    "5568, joining the multicast group of every sACN universe of the rack, of those a\n"
-    "source announces and of universe discovery (64214) on every interface.\n"
-    "\"Listen for DMX\" in the Rack menu turns that off; the choice is kept in the\n"
-    "same file.\n"
+    "5568, joining the multicast group of every sACN universe of the rack, of those\n"
+    "added by \"Watch sACN universes\", of those a source announces and of universe\n"
+    "discovery (64214) on every interface; ArtPollReply names Art-Net sources.\n"
+    "\"Listen for DMX\" in the Rack menu turns that off; the choice and the added\n"
+    "universes are kept in the same file.\n"
     "\n"
     "See patchdesk(1); patchdesk-devsim(1) simulates devices for practice.\n";
 

@@ -1,13 +1,24 @@
 #include "app/SignalListener.h"
 
+#include "devices/DeviceMessages.h"
+#include "net/ArtNetSocket.h"
 #include "net/SacnSocket.h"
+#include "net/WireText.h"
 #include "signal/ArtDmxReader.h"
 #include "signal/DmxMessages.h"
 #include "signal/SacnReader.h"
+#include "signal/SignalConflicts.h"
 
 #include <wx/window.h>
 
 #include <algorithm>
+
+std::string RefusedText(const RefusedUniverse& refused)
+{
+    if (refused.universe == 0)
+        return "sACN is not heard: " + refused.reason;
+    return WireUniverseText({DmxProtocol::Sacn, refused.universe}) + " is not watched: " + refused.reason;
+}
 
 rkSignalListener::rkSignalListener(wxWindow* owner, int sacnEventId)
     : m_owner(owner), m_eventId(sacnEventId)
@@ -68,9 +79,31 @@ void rkSignalListener::OnSacnDatagram(const uint8_t* data, int length, uint32_t 
 
 void rkSignalListener::OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender)
 {
+    if (!m_enabled || length <= 0)
+        return;
     DmxFrame frame;
-    if (m_enabled && length > 0 && ReadArtDmx(data, static_cast<size_t>(length), frame))
-        m_signal.Take(frame, sender, SignalClock::now());
+    if (!ReadArtDmx(data, static_cast<size_t>(length), frame))
+    {
+        RememberArtNetName(sender, data, length);
+        return;
+    }
+    const auto name = m_artNetNames.find(sender);
+    if (name != m_artNetNames.end())
+        frame.sourceName = name->second;
+    m_signal.Take(frame, sender, SignalClock::now());
+}
+
+void rkSignalListener::RememberArtNetName(uint32_t sender, const uint8_t* data, int length)
+{
+    using namespace ArtPollReplyMsg;
+    if (ntArtNetSocket::CheckHeader(data, length) != ArtNet::OP_POLL_REPLY ||
+        length < static_cast<int>(MIN_SIZE))
+        return;
+    // As many names as universes may be heard; beyond that a newcomer pushes one out.
+    if (m_artNetNames.size() >= LiveSignal::DEFAULT_MAX_UNIVERSES && !m_artNetNames.count(sender))
+        m_artNetNames.erase(m_artNetNames.begin());
+    m_artNetNames[sender] =
+        ReadWireText(data, static_cast<size_t>(length), SHORT_NAME, SHORT_NAME_SIZE).utf8_string();
 }
 
 std::set<int> rkSignalListener::Watched() const
@@ -84,6 +117,7 @@ std::set<int> rkSignalListener::Watched() const
 
 void rkSignalListener::Rewatch()
 {
+    ++m_watchGeneration;
     std::set<Membership> wanted;
     if (m_enabled)
         for (int universe : Watched())
@@ -131,10 +165,13 @@ std::string rkSignalListener::JoinSomewhere(Membership membership)
     ntSacnSocket* socket = SocketWithRoom();
     if (!socket)
         return "more universes than " + std::to_string(MAX_SOCKETS) + " sockets can join";
-    std::string reason = socket->Join(membership.first, membership.second);
+    const std::string reason = socket->Join(membership.first, membership.second);
     if (reason.empty())
+    {
         m_joined[membership] = socket;
-    return reason;
+        return reason;
+    }
+    return "the system refused to join its multicast group (" + reason + ")";
 }
 
 ntSacnSocket* rkSignalListener::SocketWithRoom()

@@ -8,6 +8,8 @@
 // spread over as many sockets as needed, up to MAX_SOCKETS; a universe whose join is
 // refused is listed with the reason.
 //
+// Art-Net sources are named by the ArtPollReply their address sent last.
+//
 // Owns its sockets; the owner window, which receives their events, must outlive it.
 
 #include "common/IPv4.h"
@@ -25,9 +27,12 @@ class ntSacnSocket;
 
 struct RefusedUniverse
 {
-    int universe;
+    int universe;  // 0: sACN's port itself could not be opened
     std::string reason;
 };
+
+// One line for the user: "S 21 is not watched: ...".
+std::string RefusedText(const RefusedUniverse& refused);
 
 class rkSignalListener
 {
@@ -55,6 +60,8 @@ public:
     std::set<int> Watched() const;
     const std::vector<RefusedUniverse>& Refused() const { return m_refused; }
     size_t SocketCount() const { return m_sockets.size(); }
+    // Bumped whenever what is watched, or refused, may have changed.
+    unsigned long WatchGeneration() const { return m_watchGeneration; }
 
 private:
     using Membership = std::pair<uint32_t, uint32_t>;  // group, interface address
@@ -64,6 +71,7 @@ private:
     // An empty text when joined, else why not.
     std::string JoinSomewhere(Membership membership);
     ntSacnSocket* SocketWithRoom();
+    void RememberArtNetName(uint32_t sender, const uint8_t* data, int length);
 
     wxWindow* m_owner;
     int m_eventId;
@@ -76,4 +84,6 @@ private:
     std::vector<std::unique_ptr<ntSacnSocket>> m_sockets;
     std::map<Membership, ntSacnSocket*> m_joined;
     std::vector<RefusedUniverse> m_refused;
+    unsigned long m_watchGeneration = 0;
+    std::map<uint32_t, std::string> m_artNetNames;  // by sender address, bounded
 };

@@ -2,6 +2,8 @@
 
 #include "common/IPv4.h"
 
+#include <algorithm>
+
 namespace
 {
 enum Column
@@ -13,7 +15,19 @@ enum Column
     COLUMN_RATE,
     COLUMN_ERRORS,
     COLUMN_SEEN,
+    COLUMN_WON,
 };
+
+// "all 512", "3 of 512", "none".
+wxString ChannelsWon(const MergedLevels& merged, size_t source)
+{
+    const long won = std::count(merged.winner.begin(), merged.winner.end(), int(source));
+    const long sourced = merged.winner.size() - std::count(merged.winner.begin(), merged.winner.end(),
+                                                          int(MergedLevels::NO_SOURCE));
+    if (won == 0)
+        return "none";
+    return won == sourced ? wxString::Format("all %ld", won) : wxString::Format("%ld of %ld", won, sourced);
+}
 
 void ShowSource(wxListView& list, long row, const SignalSource& source, bool sacn,
                 SignalClock::time_point now)
@@ -35,14 +49,16 @@ rkSignalSourcesList::rkSignalSourcesList(wxWindow* parent)
 {
     AppendColumn("Source", wxLIST_FORMAT_LEFT, 150);
     AppendColumn("Address", wxLIST_FORMAT_LEFT, 100);
-    AppendColumn("CID", wxLIST_FORMAT_LEFT, 150);
+    AppendColumn("CID", wxLIST_FORMAT_LEFT, 300);  // all 36 characters
     AppendColumn("Priority", wxLIST_FORMAT_RIGHT, 60);
     AppendColumn("Packets/s", wxLIST_FORMAT_RIGHT, 75);
     AppendColumn("Sequence errors", wxLIST_FORMAT_RIGHT, 110);
     AppendColumn("Last seen", wxLIST_FORMAT_LEFT, 90);
+    AppendColumn("Channels won", wxLIST_FORMAT_RIGHT, 100);
 }
 
-void rkSignalSourcesList::ShowSourcesOf(const WatchedUniverse* universe, SignalClock::time_point now)
+void rkSignalSourcesList::ShowSourcesOf(const WatchedUniverse* universe, const MergedLevels& merged,
+                                        SignalClock::time_point now)
 {
     const size_t count = universe ? universe->sources.size() : 0;
     while (size_t(GetItemCount()) > count)
@@ -50,7 +66,10 @@ void rkSignalSourcesList::ShowSourcesOf(const WatchedUniverse* universe, SignalC
     while (size_t(GetItemCount()) < count)
         InsertItem(GetItemCount(), wxString());
     for (size_t i = 0; i < count; ++i)
+    {
         ShowSource(*this, long(i), universe->sources[i], universe->key.protocol == DmxProtocol::Sacn, now);
+        SetItem(long(i), COLUMN_WON, ChannelsWon(merged, i));
+    }
 }
 
 wxString LastSeenText(SignalClock::duration since)

@@ -1,7 +1,7 @@
 #pragma once
 // The sources of one universe as heard on the network, in a native report list: name,
 // address, sACN CID and priority, packets per second, sequence errors, last seen, and
-// whether its levels reach the outputs (live) or not any more.
+// how many channels each wins in the merge (the one the outputs take).
 
 #include "signal/LiveSignal.h"
 
@@ -12,8 +12,9 @@ class rkSignalSourcesList : public wxListView
 public:
     explicit rkSignalSourcesList(wxWindow* parent);
 
-    // Null: no universe chosen, or nothing heard on it.
-    void ShowSourcesOf(const WatchedUniverse* universe, SignalClock::time_point now);
+    // Null: no universe chosen, or nothing heard on it. merged is the universe's merge.
+    void ShowSourcesOf(const WatchedUniverse* universe, const MergedLevels& merged,
+                       SignalClock::time_point now);
 };
 
 // "3 s ago", "just now": how long since the source was last heard.

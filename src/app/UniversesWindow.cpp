@@ -72,10 +72,14 @@ void rkUniversesWindow::ShowConflicts()
         texts.Add(wxString::FromUTF8((conflict.IsError() ? "Error: " : "Note: ") +
                                      ConflictText(watch.Facts(), conflict)));
     if (m_listener)
+    {
         for (const SignalConflict& conflict :
              FindSignalConflicts(m_listener->Signal(), watch.Map(), SignalClock::now()))
             texts.Add(wxString::FromUTF8((conflict.IsError() ? "Error: " : "Note: ") +
                                          SignalConflictText(watch.Facts(), m_listener->Signal(), conflict)));
+        for (const RefusedUniverse& refused : m_listener->Refused())
+            texts.Add(wxString::FromUTF8("Note: " + RefusedText(refused)));
+    }
     if (texts != m_conflicts->GetStrings())
         m_conflicts->Set(texts);
 }
@@ -91,11 +95,16 @@ void rkUniversesWindow::FollowSignal()
         states.push_back(signal.State(key, now));
     // Rates and "last seen" move with every packet; states also with time alone.
     ShowChosenSources(now);
-    if (signal.Generation() == m_shownGeneration && states == m_shownStates)
+    if (signal.Generation() == m_shownGeneration && states == m_shownStates &&
+        m_listener->WatchGeneration() == m_shownWatchGeneration)
         return;
     m_shownGeneration = signal.Generation();
+    m_shownWatchGeneration = m_listener->WatchGeneration();
     m_shownStates = std::move(states);
-    m_list->Refresh();
+    // A universe heard for the first time, or added, is a row of its own.
+    m_following = true;
+    m_list->Follow();
+    m_following = false;
     ShowConflicts();
 }
 
@@ -125,7 +134,7 @@ void rkUniversesWindow::OnRowChosen(wxListEvent&)
 
 void rkUniversesWindow::OnRowOpened(wxListEvent& event)
 {
-    const std::vector<UniverseRow>& rows = m_rack->Universes().Map().rows;
+    const std::vector<UniverseRow>& rows = m_list->Rows();
     if (event.GetIndex() < 0 || size_t(event.GetIndex()) >= rows.size())
         return;
     const UniverseKey key = rows[size_t(event.GetIndex())].key;
@@ -148,7 +157,13 @@ rkLevelsWindow* rkUniversesWindow::LevelsWindowOf(UniverseKey key) const
 void rkUniversesWindow::ShowChosenSources(SignalClock::time_point now)
 {
     const std::optional<UniverseKey> chosen = m_list->SelectedKey();
-    m_sources->ShowSourcesOf(chosen ? m_listener->Signal().Find(*chosen) : nullptr, now);
+    if (!chosen)
+    {
+        m_sources->ShowSourcesOf(nullptr, MergedLevels(), now);
+        return;
+    }
+    const LiveSignal& signal = m_listener->Signal();
+    m_sources->ShowSourcesOf(signal.Find(*chosen), signal.Merge(*chosen, now), now);
 }
 
 void rkUniversesWindow::OnClose(wxCloseEvent& event)

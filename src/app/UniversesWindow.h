@@ -38,7 +38,7 @@ public:
     wxListBox* m_conflicts = nullptr;
     rkSignalSourcesList* m_sources = nullptr;  // with a listener only
     // While shown: the signal is looked at twice a second, and the lists follow it when
-    // a packet came or a state ran out.
+    // a packet came, a state ran out or what is watched changed.
     static constexpr int SIGNAL_LOOK_MS = 500;
 
 private:
@@ -57,6 +57,7 @@ private:
     const rkSignalListener* m_listener;
     wxTimer m_signalTimer;
     unsigned long m_shownGeneration = 0;
+    unsigned long m_shownWatchGeneration = 0;
     std::vector<SignalState> m_shownStates;
     bool m_following = false;  // the list's own selection changes are no user's choice
 };

@@ -86,6 +86,8 @@ constexpr size_t MIN_SIZE = 50;
 
 namespace ArtPollReplyMsg
 {
+constexpr size_t SHORT_NAME = 26;
+constexpr size_t SHORT_NAME_SIZE = 18;
 constexpr size_t LONG_NAME = 44;
 constexpr size_t LONG_NAME_SIZE = 64;
 constexpr size_t MIN_SIZE = LONG_NAME + LONG_NAME_SIZE;

@@ -19,7 +19,7 @@ struct DmxFrame
     bool preview = false;     // sACN: for visualisers, not for output
     bool terminated = false;  // sACN: the source stops sending this universe
     std::array<uint8_t, 16> cid{};  // sACN's component identifier
-    std::string sourceName;         // sACN's source name as sent
+    std::string sourceName;         // sACN: as sent; Art-Net: from the sender's ArtPollReply
     uint16_t slotCount = 0;
     std::array<uint8_t, 512> slots{};
 };

@@ -175,8 +175,8 @@ bool LiveSignal::Take(const DmxFrame& frame, uint32_t sender, SignalClock::time_
     source.address = sender;
     source.priority = frame.priority;
     source.terminated = frame.terminated;
-    // Art-Net names its sources only in ArtPollReply, which the view looks up.
-    if (frame.protocol == DmxProtocol::Sacn && source.name != frame.sourceName)
+    // Art-Net names its sources only in ArtPollReply: the receiver puts that name in.
+    if (source.name != frame.sourceName)
         source.name = frame.sourceName;
     CountPacket(source, now);
     KeepLevels(source, frame, now);

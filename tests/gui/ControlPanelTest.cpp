@@ -301,7 +301,9 @@ TEST_F(RecordingStrip, OneButtonOpensANativeMenuOfTheRackCommandsUnderIt)
                                                     wxString::FromUTF8("Universes\u2026"),
                                                     wxString::FromUTF8("Report\u2026"),
                                                     wxString::FromUTF8("Add devices\u2026"),
-                                                    wxString(), "Listen for DMX"}));
+                                                    wxString(),
+                                                    wxString::FromUTF8("Watch sACN universes\u2026"),
+                                                    "Listen for DMX"}));
     const rkCanvasButton* button = panel->m_commandsButton;
     EXPECT_EQ(panel->m_menuAt,
               wxPoint(button->m_position.x, button->m_position.y + button->m_size.y));

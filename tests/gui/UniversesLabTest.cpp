@@ -20,6 +20,7 @@
 #include "support/EventLoop.h"
 #include "support/LabFrame.h"
 #include "support/LabRack.h"
+#include "support/ListRows.h"
 #include "support/OffScreen.h"
 #include "support/UdpPeer.h"
 
@@ -61,23 +62,12 @@ std::string PortName(rkBaseNode* node, int number)
 
 std::vector<std::string> Rows(rkUniversesList* list)
 {
-    std::vector<std::string> rows;
-    for (long row = 0; row < list->GetItemCount(); ++row)
-    {
-        std::string text;
-        for (int column = 0; column < list->GetColumnCount(); ++column)
-            text += (column ? " | " : "") + std::string(list->GetItemText(row, column).utf8_str());
-        rows.push_back(text);
-    }
-    return rows;
+    return ListRows(list);
 }
 
 std::string Join(const std::vector<std::string>& lines)
 {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
+    return JoinLines(lines);
 }
 
 // Pixels of the outline colour in the bands just above and below the port, clear of

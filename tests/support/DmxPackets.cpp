@@ -104,3 +104,16 @@ Bytes ArtDmxPacket(uint16_t portAddress, uint8_t sequence, const Bytes& slots)
     out.insert(out.end(), slots.begin(), slots.end());      // Data
     return out;
 }
+
+std::vector<Bytes> SacnRoundOfUniverses(int count)
+{
+    std::vector<Bytes> packets;
+    SacnDataFields fields;
+    for (int u = 1; u <= count; ++u)
+    {
+        fields.universe = static_cast<uint16_t>(u);
+        fields.slots.assign(512, static_cast<uint8_t>(u));
+        packets.push_back(SacnDataPacket(fields));
+    }
+    return packets;
+}

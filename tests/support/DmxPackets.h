@@ -23,6 +23,9 @@ struct SacnDataFields
 };
 
 Bytes SacnDataPacket(const SacnDataFields& fields);
+// One packet for each of universes 1 to count, every slot of universe u at u's low byte:
+// a round of a load test.
+std::vector<Bytes> SacnRoundOfUniverses(int count);
 // A discovery page of the given universes (at most 512).
 Bytes SacnDiscoveryPacket(const std::string& sourceName, uint8_t page, uint8_t lastPage,
                           const std::vector<uint16_t>& universes);
