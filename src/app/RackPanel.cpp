@@ -194,6 +194,7 @@ void rkRackPanel::RemoveDevice(rkCanvasControl* device)
     m_universes.Forget();
     m_universesStale = true;
     m_comparedItems.clear();
+    HandOverRing(device);
     m_root->m_children->DeleteObject(device);
     delete device;
     // Hundreds may go at once: laid out once, before the next paint or tick.
