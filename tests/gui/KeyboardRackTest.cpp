@@ -31,11 +31,13 @@
 #include "support/LabRack.h"
 #include "support/NodeSettingsBytes.h"
 #include "support/OffScreen.h"
+#include "support/SwitchSettingsBytes.h"
 #include "support/UserActions.h"
 
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,17 @@ protected:
         RunLoopFor(150);
     }
 
+    // The simulator with these devices, every one read back, and the window as it comes
+    // up; the device at the address, or null.
+    rkBaseNode* Start(const std::string& devices, size_t count, const char* address)
+    {
+        sim = std::make_unique<DeviceSimulator>(lab.m_peer, devices);
+        if (!sim->ok() || !RunLoopUntil([&] { return LabAllReadBack(rack, count); }, 10000))
+            return nullptr;
+        StartAtTheStrip();
+        return LabNodeAt(rack, address);
+    }
+
     rkCanvasControl* Ring() const { return rack->m_root->m_ringItem; }
     rkCanvasControl* DialogRing() const
     {
@@ -92,6 +105,7 @@ protected:
     }
 
     LabFrame lab;
+    std::unique_ptr<DeviceSimulator> sim;
     rkRackPanel* rack = nullptr;
     rkControlPanel* strip = nullptr;
     UserActions user;
@@ -137,32 +151,12 @@ testing::AssertionResult RingAround(rkRackPanel* rack, const rkCanvasControl* le
     return all ? testing::AssertionSuccess() : testing::AssertionFailure() << "ring edges:" << found;
 }
 
-// Role, speed and loop partner or VLAN (low byte first) of one switch port entry.
-Bytes SwitchEntry(uint8_t role, uint8_t speed, uint16_t number)
-{
-    Bytes entry(16, 0);
-    entry[0] = role;
-    entry[1] = speed;
-    entry[2] = static_cast<uint8_t>(number);
-    entry[3] = static_cast<uint8_t>(number >> 8);
-    return entry;
-}
-
-rkBaseNode* WaitForRobins(rkRackPanel* rack, size_t count)
-{
-    return RunLoopUntil([&] { return LabAllReadBack(rack, count); }, 10000)
-               ? LabNodeAt(rack, "10.77.0.12")
-               : nullptr;
-}
 } // namespace
 
 TEST_F(KeyboardRack, TabWalksTheStripThenTheRackAndKeysAloneSetADmxPort)
 {
-    DeviceSimulator sim(lab.m_peer, ROBIN);
-    ASSERT_TRUE(sim.ok());
-    rkBaseNode* robin = WaitForRobins(rack, 1);
+    rkBaseNode* robin = Start(ROBIN, 1, "10.77.0.12");
     ASSERT_NE(robin, nullptr);
-    StartAtTheStrip();
 
     // The strip left to right; the buttons disabled beside the automatic switches are passed.
     struct Stop
@@ -246,15 +240,15 @@ TEST_F(KeyboardRack, TabWalksTheStripThenTheRackAndKeysAloneSetADmxPort)
     EXPECT_EQ(dialog->m_universeText->m_text, "123");
     user.Key(WXK_DOWN);
     EXPECT_EQ(DialogRing(), dialog->m_keypad->m_keys[7]) << "down a row";
-    EXPECT_TRUE(sim.Received("SetDmxPort").empty()) << "nothing goes out before OK";
+    EXPECT_TRUE(sim->Received("SetDmxPort").empty()) << "nothing goes out before OK";
 
     user.Key(WXK_TAB);
     EXPECT_EQ(DialogRing(), dialog->m_okButton);
     user.Key(WXK_RETURN);
     EXPECT_EQ(rack->m_root->m_dialog, nullptr);
-    ASSERT_TRUE(RunLoopUntil([&] { return !sim.Received("SetDmxPort").empty(); }, 3000));
+    ASSERT_TRUE(RunLoopUntil([&] { return !sim->Received("SetDmxPort").empty(); }, 3000));
     RunLoopFor(200);
-    const std::vector<SimulatedRequest> sets = sim.Received("SetDmxPort");
+    const std::vector<SimulatedRequest> sets = sim->Received("SetDmxPort");
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].device, "10.77.0.12");
     EXPECT_BYTES(sets[0].bytes,
@@ -278,11 +272,8 @@ TEST_F(KeyboardRack, TabWalksTheStripThenTheRackAndKeysAloneSetADmxPort)
 
 TEST_F(KeyboardRack, NodeSettingsSetByKeysAlone)
 {
-    DeviceSimulator sim(lab.m_peer, ROBIN);
-    ASSERT_TRUE(sim.ok());
-    rkBaseNode* robin = WaitForRobins(rack, 1);
+    rkBaseNode* robin = Start(ROBIN, 1, "10.77.0.12");
     ASSERT_NE(robin, nullptr);
-    StartAtTheStrip();
     ASSERT_TRUE(TabTo(robin->m_summary));
 
     user.Key(WXK_SPACE);
@@ -305,9 +296,9 @@ TEST_F(KeyboardRack, NodeSettingsSetByKeysAlone)
     user.Key(WXK_RETURN);  // on a field, Enter is OK
     EXPECT_EQ(rack->m_root->m_dialog, nullptr);
 
-    ASSERT_TRUE(RunLoopUntil([&] { return !sim.Received("SetNodeSettings").empty(); }, 3000));
+    ASSERT_TRUE(RunLoopUntil([&] { return !sim->Received("SetNodeSettings").empty(); }, 3000));
     RunLoopFor(200);
-    const std::vector<SimulatedRequest> sent = sim.Received("SetNodeSettings");
+    const std::vector<SimulatedRequest> sent = sim->Received("SetNodeSettings");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_BYTES(sent[0].bytes, SetNodeSettingsBytes("Stage Left",
                                                      2,   // locked
@@ -318,11 +309,8 @@ TEST_F(KeyboardRack, NodeSettingsSetByKeysAlone)
 
 TEST_F(KeyboardRack, EscapeClosesWithoutSendingOrChangingAnything)
 {
-    DeviceSimulator sim(lab.m_peer, ROBIN);
-    ASSERT_TRUE(sim.ok());
-    rkBaseNode* robin = WaitForRobins(rack, 1);
+    rkBaseNode* robin = Start(ROBIN, 1, "10.77.0.12");
     ASSERT_NE(robin, nullptr);
-    StartAtTheStrip();
 
     // A DMX port: every control used, then Escape.
     rkDMXPort* first = robin->m_dmxPorts[0];
@@ -360,8 +348,8 @@ TEST_F(KeyboardRack, EscapeClosesWithoutSendingOrChangingAnything)
 
     // Nothing went out, and a read-back finds the device as it was.
     RunLoopFor(500);
-    EXPECT_TRUE(sim.Received("SetDmxPort").empty());
-    EXPECT_TRUE(sim.Received("SetNodeSettings").empty());
+    EXPECT_TRUE(sim->Received("SetDmxPort").empty());
+    EXPECT_TRUE(sim->Received("SetNodeSettings").empty());
     robin->StartQuery();
     ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(rack, 1); }, 5000));
     EXPECT_EQ(first->GetUniverseText(), shownBefore);
@@ -370,16 +358,13 @@ TEST_F(KeyboardRack, EscapeClosesWithoutSendingOrChangingAnything)
 
 TEST_F(KeyboardRack, TheRingStaysOnItsPortWhileDevicesGo)
 {
-    DeviceSimulator sim(lab.m_peer, std::string(ROBIN) + SECOND_ROBIN);
-    ASSERT_TRUE(sim.ok());
-    rkBaseNode* robin = WaitForRobins(rack, 2);
+    rkBaseNode* robin = Start(std::string(ROBIN) + SECOND_ROBIN, 2, "10.77.0.12");
     ASSERT_NE(robin, nullptr);
     rkBaseNode* side = LabNodeAt(rack, "10.77.0.13");
     ASSERT_NE(side, nullptr);
     // The one that came first is on top; the ring goes on a port of the lower one.
     rkBaseNode* upper = robin->m_position.y < side->m_position.y ? robin : side;
     rkBaseNode* lower = upper == robin ? side : robin;
-    StartAtTheStrip();
     rkDMXPort* port = lower->m_dmxPorts[1];
     ASSERT_TRUE(TabTo(port));
     Keys({WXK_RIGHT, WXK_LEFT});
@@ -388,7 +373,7 @@ TEST_F(KeyboardRack, TheRingStaysOnItsPortWhileDevicesGo)
 
     // The devices fall silent, so none is found again once it is taken out (they would
     // turn lost only after five seconds).
-    sim.ToggleSilence();
+    sim->ToggleSilence();
     // The device above goes: the rack closes up and the ring follows its port.
     rack->RemoveDevice(upper);
     ASSERT_TRUE(RunLoopUntil([&] { return port->RootPosition().y < topBefore; }, 3000));
@@ -406,11 +391,8 @@ TEST_F(KeyboardRack, TheRingStaysOnItsPortWhileDevicesGo)
 
 TEST_F(KeyboardRack, NetworkSettingsSetByKeysAlone)
 {
-    DeviceSimulator sim(lab.m_peer, ROBIN_WITH_MAC);
-    ASSERT_TRUE(sim.ok());
-    rkBaseNode* robin = WaitForRobins(rack, 1);
+    rkBaseNode* robin = Start(ROBIN_WITH_MAC, 1, "10.77.0.12");
     ASSERT_NE(robin, nullptr);
-    StartAtTheStrip();
     ASSERT_TRUE(TabTo(robin->m_ethernetPort2));
 
     user.Key(WXK_RETURN);
@@ -431,7 +413,7 @@ TEST_F(KeyboardRack, NetworkSettingsSetByKeysAlone)
     Keys({WXK_TAB, WXK_RETURN});
     EXPECT_EQ(rack->m_root->m_dialog, nullptr);
 
-    ASSERT_TRUE(RunLoopUntil([&] { return !sim.Received("SetIpConfig").empty(); }, 3000));
+    ASSERT_TRUE(RunLoopUntil([&] { return !sim->Received("SetIpConfig").empty(); }, 3000));
     Bytes expected = {
         'B', '-', 'N', 0x00,     // magic and its zero byte
         0x00, 0x88,              // opcode SetIpConfig
@@ -442,18 +424,14 @@ TEST_F(KeyboardRack, NetworkSettingsSetByKeysAlone)
         0, 0, 255, 255,          // 255.255.0.0 typed
     };
     expected.resize(282, 0x00);
-    for (const SimulatedRequest& request : sim.Received("SetIpConfig"))
+    for (const SimulatedRequest& request : sim->Received("SetIpConfig"))
         EXPECT_BYTES(request.bytes, expected);
 }
 
 TEST_F(KeyboardRack, SwitchPortSetByKeysAlone)
 {
-    DeviceSimulator sim(lab.m_peer, PLOVER);
-    ASSERT_TRUE(sim.ok());
-    ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(rack, 1); }, 10000));
-    rkBaseNode* plover = LabNodeAt(rack, "10.77.0.19");
+    rkBaseNode* plover = Start(PLOVER, 1, "10.77.0.19");
     ASSERT_NE(plover, nullptr);
-    StartAtTheStrip();
     rkSwitchPort* fourth = plover->m_switchPorts[3];
     ASSERT_TRUE(TabTo(fourth));
 
@@ -480,9 +458,9 @@ TEST_F(KeyboardRack, SwitchPortSetByKeysAlone)
     user.Key(WXK_RETURN);
     EXPECT_EQ(rack->m_root->m_dialog, nullptr);
 
-    ASSERT_TRUE(RunLoopUntil([&] { return !sim.Received("SetSwitchSettings").empty(); }, 3000));
+    ASSERT_TRUE(RunLoopUntil([&] { return !sim->Received("SetSwitchSettings").empty(); }, 3000));
     RunLoopFor(200);
-    const std::vector<SimulatedRequest> sent = sim.Received("SetSwitchSettings");
+    const std::vector<SimulatedRequest> sent = sim->Received("SetSwitchSettings");
     ASSERT_EQ(sent.size(), 1u);
     Bytes expected = {
         0x00, 0x36, 0x93, 0x16,                  // magic
