@@ -462,19 +462,7 @@ TEST_F(KeyboardRack, SwitchPortSetByKeysAlone)
     RunLoopFor(200);
     const std::vector<SimulatedRequest> sent = sim->Received("SetSwitchSettings");
     ASSERT_EQ(sent.size(), 1u);
-    Bytes expected = {
-        0x00, 0x36, 0x93, 0x16,                  // magic
-        0x00, 0x01,                              // version
-        0x00, 0x40,                              // opcode SetSwitchSettings
-        'S', 't', 'a', 'g', 'e', ' ', 'S', 'W',  // device name as read
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0,            // name field to byte 25
-        0x01,                                    // lock code: unlocked
-        8,                                       // port entries
-        0x02, 0x00,                              // display code 5 s, low byte first
-        0x03, 0x02,                              // mode word 0x0203, low byte first
-    };
-    expected.resize(66, 0);  // status text and spare bytes
-    const Bytes entries[] = {
+    const Bytes expected = StageSwitchSettings({
         SwitchEntry(1, 0, 1),    // port 1: Normal, Auto, VLAN 1
         SwitchEntry(1, 0, 1),    // port 2
         SwitchEntry(1, 0, 1),    // port 3
@@ -483,9 +471,6 @@ TEST_F(KeyboardRack, SwitchPortSetByKeysAlone)
         SwitchEntry(2, 0, 5),    // port 6: looped to port 5
         SwitchEntry(1, 0, 1),    // port 7
         SwitchEntry(1, 0, 1),    // port 8
-    };
-    for (const Bytes& entry : entries)
-        expected.insert(expected.end(), entry.begin(), entry.end());
-    expected.resize(450, 0);
+    });
     EXPECT_BYTES(sent[0].bytes, expected);
 }
