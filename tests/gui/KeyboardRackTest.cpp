@@ -31,6 +31,7 @@
 #include "support/LabRack.h"
 #include "support/NodeSettingsBytes.h"
 #include "support/OffScreen.h"
+#include "support/RackNodes.h"
 #include "support/SwitchSettingsBytes.h"
 #include "support/UserActions.h"
 
@@ -47,6 +48,7 @@ const char* const ROBIN = "model=robin ip=10.77.0.12 devid=0x0C12 id=12 name=\"F
                           "lock=unlocked display=on extra1=18 extra2=52 "
                           "dmx1=out:artnet:0x01 dmx3=out:sacn:7000:0x0A0B0C0D\n";
 const char* const SECOND_ROBIN = "model=robin ip=10.77.0.13 devid=0x0C13 id=13 name=\"Side\"\n";
+const char* const THIRD_ROBIN = "model=robin ip=10.77.0.14 devid=0x0C14 id=14 name=\"Back\"\n";
 const char* const ROBIN_WITH_MAC = "model=robin ip=10.77.0.12 devid=0x0C12 mac=00:11:22:c3:d4:e5\n";
 const char* const PLOVER = "model=plover ip=10.77.0.19 devid=0x1319 id=119 name=\"Stage SW\" "
                            "lock=unlocked display=5s mode=0x0203 sw5=loop:6 sw6=loop:5\n";
@@ -358,14 +360,11 @@ TEST_F(KeyboardRack, EscapeClosesWithoutSendingOrChangingAnything)
 
 TEST_F(KeyboardRack, TheRingStaysOnItsPortWhileDevicesGo)
 {
-    rkBaseNode* robin = Start(std::string(ROBIN) + SECOND_ROBIN, 2, "10.77.0.12");
-    ASSERT_NE(robin, nullptr);
-    rkBaseNode* side = LabNodeAt(rack, "10.77.0.13");
-    ASSERT_NE(side, nullptr);
-    // The one that came first is on top; the ring goes on a port of the lower one.
-    rkBaseNode* upper = robin->m_position.y < side->m_position.y ? robin : side;
-    rkBaseNode* lower = upper == robin ? side : robin;
-    rkDMXPort* port = lower->m_dmxPorts[1];
+    ASSERT_NE(Start(std::string(ROBIN) + SECOND_ROBIN + THIRD_ROBIN, 3, "10.77.0.12"), nullptr);
+    // In rack order, whichever answered first on top; the ring on the middle one.
+    const std::vector<rkBaseNode*> robins = RackNodes(rack);
+    ASSERT_EQ(robins.size(), 3u);
+    rkDMXPort* port = robins[1]->m_dmxPorts[1];
     ASSERT_TRUE(TabTo(port));
     Keys({WXK_RIGHT, WXK_LEFT});
     EXPECT_EQ(Ring(), port);
@@ -375,14 +374,20 @@ TEST_F(KeyboardRack, TheRingStaysOnItsPortWhileDevicesGo)
     // turn lost only after five seconds).
     sim->ToggleSilence();
     // The device above goes: the rack closes up and the ring follows its port.
-    rack->RemoveDevice(upper);
+    rack->RemoveDevice(robins[0]);
     ASSERT_TRUE(RunLoopUntil([&] { return port->RootPosition().y < topBefore; }, 3000));
     RunLoopFor(200);
     EXPECT_EQ(Ring(), port);
     EXPECT_TRUE(RingAround(rack, port, false, "keyboard-ring-relaid.png"));
 
-    // The device with the ring goes: no ring on a freed port, and Tab carries on.
-    rack->RemoveDevice(lower);
+    // The device with the ring goes: the ring moves on to the next device's first control.
+    rack->RemoveDevice(robins[1]);
+    RunLoopFor(200);
+    EXPECT_EQ(Ring(), robins[2]->m_summary);
+    EXPECT_TRUE(RingAround(rack, robins[2]->m_summary, false, "keyboard-ring-handed-on.png"));
+
+    // The last goes too: no ring on a freed control, and Tab carries on to the strip.
+    rack->RemoveDevice(robins[2]);
     RunLoopFor(200);
     EXPECT_EQ(Ring(), nullptr);
     user.Key(WXK_TAB, wxMOD_SHIFT);
