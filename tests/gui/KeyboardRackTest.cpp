@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -392,6 +393,44 @@ TEST_F(KeyboardRack, TheRingStaysOnItsPortWhileDevicesGo)
     EXPECT_EQ(Ring(), nullptr);
     user.Key(WXK_TAB, wxMOD_SHIFT);
     EXPECT_EQ(strip->m_root->m_ringItem, strip->m_exitButton) << "the empty rack passes Tab on";
+}
+
+TEST_F(KeyboardRack, TheRackScrollsToKeepTheRingInView)
+{
+    std::string devices;
+    for (int i = 0; i < 6; ++i)
+        devices += wxString::Format("model=robin ip=10.77.0.%d devid=0x0C%d id=%d\n", 20 + i, 20 + i,
+                                    20 + i).ToStdString();
+    ASSERT_NE(Start(devices, 6, "10.77.0.20"), nullptr);
+    const auto inView = [&](const rkCanvasControl* leaf) {
+        const double top = rack->m_offset.y + rack->m_scale * leaf->RootPosition().y - rack->ScrollPixels();
+        return top >= 0 && top + rack->m_scale * leaf->m_size.y <= rack->GetClientSize().y;
+    };
+    for (int i = 0; i < MAX_PRESSES && !rack->m_ringShown; ++i)
+        user.Key(WXK_TAB);
+    ASSERT_TRUE(rack->m_ringShown);
+
+    // Down the whole rack and on to the strip; every control is shown as the ring reaches it.
+    int deepest = 0;
+    size_t visited = 0;
+    while (rack->m_ringShown && visited <= rack->RingOrder().size())
+    {
+        EXPECT_TRUE(inView(Ring())) << "control " << visited << " at scroll " << rack->ScrollPixels();
+        deepest = std::max(deepest, rack->ScrollPixels());
+        ++visited;
+        user.Key(WXK_TAB);
+    }
+    EXPECT_EQ(visited, rack->RingOrder().size());
+    EXPECT_GT(deepest, 0) << "the rack is taller than the window, so it scrolled";
+    EXPECT_TRUE(strip->m_ringShown);
+
+    // Back from the strip to the last control, then from the top again.
+    user.Key(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_EQ(Ring(), rack->RingOrder().back());
+    EXPECT_TRUE(inView(Ring()));
+    rack->Scroll(0, 0);
+    user.Key(WXK_UP);  // within the device: its ring leaf is shown again
+    EXPECT_TRUE(inView(Ring()));
 }
 
 TEST_F(KeyboardRack, NetworkSettingsSetByKeysAlone)
