@@ -83,6 +83,11 @@ void rkControlPanel::AfterPaint()
     Refresh();
 }
 
+std::vector<rkCanvasControl*> rkControlPanel::RingGroups()
+{
+    return {m_root};
+}
+
 void rkControlPanel::OpenWebSite(const wxString& address)
 {
     // Flags 0: the toolkit shows a busy cursor while the browser starts.

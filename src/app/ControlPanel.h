@@ -41,6 +41,8 @@ public:
     // Lays the strip out again when a control painted itself larger or smaller than laid
     // out: the switch-and-buttons measure their captions at their first paint.
     void AfterPaint() override;
+    // The whole strip is one group: the arrows move along it.
+    std::vector<rkCanvasControl*> RingGroups() override;
 
     rkCanvasSwitchAndButton* m_scanControl = nullptr;
     rkCanvasSwitchAndButton* m_updateControl = nullptr;

@@ -164,7 +164,7 @@ void rkDeviceRack::RemoveDevice(rkCanvasControl* device)
 {
     m_indexStale = true;
     ++m_removals;
-    DeviceGoing();
+    DeviceGoing(device);
     m_deviceRoot->m_children->DeleteObject(device);
     delete device;
 }

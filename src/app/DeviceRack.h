@@ -69,7 +69,7 @@ protected:
     void DeleteDevices();
     virtual void DeviceAdded() {}
     // Before the device is deleted: whatever borrows its parts lets go of them.
-    virtual void DeviceGoing() {}
+    virtual void DeviceGoing(const rkCanvasControl* /*device*/) {}
 
 private:
     void AppendToIndex(rkCanvasControl* device);

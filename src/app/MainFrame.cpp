@@ -88,6 +88,9 @@ void rkMainFrame::SetUp()
     m_rackPanel = new rkRackPanel(this, wxID_ANY);
     sizer->Add(m_controlPanel, 0, wxALL | wxEXPAND, 0);
     sizer->Add(m_rackPanel, 1, wxALL | wxEXPAND, 0);
+    // Tab runs through the strip's controls, then the rack's, and round again.
+    m_controlPanel->m_tabNeighbour = m_rackPanel;
+    m_rackPanel->m_tabNeighbour = m_controlPanel;
     g_autoPoll = true;
     g_autoSend = true;
     m_rackPanel->SetBackgroundColour(DarkGreyColour());

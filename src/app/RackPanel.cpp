@@ -58,12 +58,13 @@ void rkRackPanel::DeviceAdded()
     OnResize();
 }
 
-void rkRackPanel::DeviceGoing()
+void rkRackPanel::DeviceGoing(const rkCanvasControl* device)
 {
     // The map borrows the device's ports; it is built again on the next tick.
     m_universes.Forget();
     m_universesStale = true;
     m_comparedItems.clear();
+    HandOverRing(device);
     // Hundreds may go at once: laid out once, before the next paint or tick.
     LayoutSoon();
     Refresh();

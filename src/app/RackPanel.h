@@ -57,7 +57,7 @@ public:
 
 protected:
     void DeviceAdded() override;
-    void DeviceGoing() override;
+    void DeviceGoing(const rkCanvasControl* device) override;
 
 private:
     // A module is drawn from its host's state (the veil of a lost or unreachable host)

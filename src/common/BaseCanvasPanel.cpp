@@ -1,6 +1,8 @@
 #include "common/BaseCanvasPanel.h"
 
 #include "common/Controls/CanvasControl.h"
+#include "common/Controls/CanvasDialog.h"
+#include "common/Controls/KeyFocus.h"
 
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
@@ -14,6 +16,8 @@ namespace
 // Devices draw a little beyond their boxes (a veil 4 units around, a warning icon 10
 // above): a child this close to the rows asked for is painted too.
 constexpr int PAINT_MARGIN = 40;
+// Room kept around a leaf scrolled into view, for its ring.
+constexpr int RING_MARGIN = 10;
 } // namespace
 
 wxBEGIN_EVENT_TABLE(rkBaseCanvasPanel, wxScrolledWindow)
@@ -24,7 +28,9 @@ wxBEGIN_EVENT_TABLE(rkBaseCanvasPanel, wxScrolledWindow)
 wxEND_EVENT_TABLE()
 
 rkBaseCanvasPanel::rkBaseCanvasPanel(wxWindow* parent, int id, const wxString& title)
-    : wxScrolledWindow(parent, id), m_scale(1.0), m_root(nullptr), m_mouseInside(1),
+    : wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize,
+                       wxScrolledWindowStyle | wxWANTS_CHARS),
+      m_scale(1.0), m_root(nullptr), m_mouseInside(1),
       m_offset(0, 0), m_title(title)
 {
 }
@@ -67,8 +73,188 @@ void rkBaseCanvasPanel::OnCharEvent(wxKeyEvent& event)
 {
     if (!m_root)
         return;
-    m_root->OnChar(CanvasKeyCode(event));
+    if (!TakeNavigationKey(event))
+        m_root->OnChar(CanvasKeyCode(event));
     Refresh();
+}
+
+bool rkBaseCanvasPanel::TakeNavigationKey(const wxKeyEvent& event)
+{
+    if (auto* dialog = dynamic_cast<rkCanvasDialog*>(m_root->m_dialog))
+    {
+        if (!dialog->OnNavigationKey(event))
+            return false;
+        m_ringShown = true;
+        return true;
+    }
+    if (m_root->m_dialog || m_root->m_focus)
+        return false;
+    const wxPoint arrow = ArrowDirection(event.GetKeyCode());
+    if (arrow != wxPoint(0, 0))
+    {
+        ArrowRing(arrow.x, arrow.y);
+        return true;
+    }
+    switch (event.GetKeyCode())
+    {
+    case WXK_TAB:
+        StepRing(!event.ShiftDown());
+        return true;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+    case WXK_SPACE:
+        PressRing();
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::vector<rkCanvasControl*> rkBaseCanvasPanel::RingGroups()
+{
+    return std::vector<rkCanvasControl*>(m_root->m_children->begin(), m_root->m_children->end());
+}
+
+std::vector<rkCanvasControl*> rkBaseCanvasPanel::RingOrder()
+{
+    std::vector<rkCanvasControl*> order;
+    for (rkCanvasControl* group : RingGroups())
+    {
+        const std::vector<rkCanvasControl*> leaves = FocusLeaves(group);
+        order.insert(order.end(), leaves.begin(), leaves.end());
+    }
+    return order;
+}
+
+void rkBaseCanvasPanel::EnterRing(bool forward)
+{
+    SetFocus();
+    const std::vector<rkCanvasControl*> order = RingOrder();
+    if (!order.empty())
+        MoveRingTo(forward ? order.front() : order.back());
+}
+
+void rkBaseCanvasPanel::MoveRingTo(rkCanvasControl* leaf)
+{
+    m_root->m_ringItem = leaf;
+    m_ringShown = true;
+    ScrollToShow(leaf);
+    Refresh();
+}
+
+void rkBaseCanvasPanel::HandOverRing(const rkCanvasControl* going)
+{
+    if (!going->IsAncestorOf(m_root->m_ringItem))
+        return;
+    const std::vector<rkCanvasControl*> order = RingOrder();
+    const auto at = std::find(order.begin(), order.end(), m_root->m_ringItem);
+    const auto staying = [going](const rkCanvasControl* leaf) { return !going->IsAncestorOf(leaf); };
+    const auto after = std::find_if(at, order.end(), staying);
+    const auto before = std::find_if(std::make_reverse_iterator(at), order.rend(), staying);
+    m_root->m_ringItem = after != order.end() ? *after : before != order.rend() ? *before : nullptr;
+    Refresh();
+}
+
+void rkBaseCanvasPanel::StepRing(bool forward)
+{
+    const std::vector<rkCanvasControl*> order = RingOrder();
+    const auto at = std::find(order.begin(), order.end(), m_root->m_ringItem);
+    const bool atEdge = at != order.end() && (forward ? at + 1 == order.end() : at == order.begin());
+    if (m_tabNeighbour && (order.empty() || atEdge))
+    {
+        m_ringShown = false;
+        Refresh();
+        m_tabNeighbour->EnterRing(forward);
+        return;
+    }
+    if (rkCanvasControl* next = StepThrough(order, m_root->m_ringItem, forward))
+        MoveRingTo(next);
+}
+
+void rkBaseCanvasPanel::ArrowRing(int dx, int dy)
+{
+    rkCanvasControl* ring = m_root->m_ringItem;
+    if (!ring)
+    {
+        StepRing(true);
+        return;
+    }
+    for (rkCanvasControl* group : RingGroups())
+        if (group->IsAncestorOf(ring))
+        {
+            rkCanvasControl* next = NearestToward(FocusLeaves(group), ring, dx, dy);
+            MoveRingTo(next ? next : ring);
+            return;
+        }
+}
+
+void rkBaseCanvasPanel::PressRing()
+{
+    rkCanvasControl* ring = m_root->m_ringItem;
+    // A leaf that went out of reach (a device turned lost) is not pressed; nor is one the
+    // user cannot see the ring on yet: the key shows where the ring is.
+    const std::vector<rkCanvasControl*> order = RingOrder();
+    if (std::find(order.begin(), order.end(), ring) == order.end())
+    {
+        StepRing(true);
+        return;
+    }
+    if (!m_ringShown)
+    {
+        MoveRingTo(ring);
+        return;
+    }
+    ring->NotifyParents(wxPoint(ring->m_size.x / 2, ring->m_size.y / 2));
+    OnControlPressed(ring);
+    // A dialog opened from the keyboard starts with its ring on its first control.
+    if (auto* dialog = dynamic_cast<rkCanvasDialog*>(m_root->m_dialog))
+        dialog->RingOnFirstStop();
+}
+
+void rkBaseCanvasPanel::ScrollToShow(const rkCanvasControl* leaf)
+{
+    int xUnit = 0;
+    int yUnit = 0;
+    GetScrollPixelsPerUnit(&xUnit, &yUnit);
+    if (yUnit <= 0)
+        return;
+    const double y = m_root->m_position.y + leaf->RootPosition().y;
+    const int top = int(std::floor(m_offset.y + m_scale * (y - RING_MARGIN)));
+    const int bottom = int(std::ceil(m_offset.y + m_scale * (y + leaf->m_size.y + RING_MARGIN)));
+    const int shown = ScrollPixels();
+    int to = shown;
+    if (bottom > shown + GetClientSize().y)
+        to = bottom - GetClientSize().y;
+    if (top < to)
+        to = top;
+    if (to != shown)
+        Scroll(-1, std::max(0, to) / yUnit);
+}
+
+void rkBaseCanvasPanel::DrawRingAround(wxGraphicsContext* gc, const rkCanvasControl* leaf)
+{
+    for (const rkCanvasControl* control = leaf; control; control = control->m_parent)
+        if (control->m_hidden)
+            return;
+    const wxPoint at = leaf->RootPosition();
+    gc->PushState();
+    gc->Translate(at.x, at.y);
+    DrawFocusRing(gc, leaf->m_size);
+    gc->PopState();
+}
+
+void rkBaseCanvasPanel::NoteMousePress(rkCanvasControl* top, rkCanvasControl* pressed)
+{
+    if (m_ringShown || (m_tabNeighbour && m_tabNeighbour->m_ringShown))
+        Refresh();
+    m_ringShown = false;
+    if (m_tabNeighbour && m_tabNeighbour->m_ringShown)
+    {
+        m_tabNeighbour->m_ringShown = false;
+        m_tabNeighbour->Refresh();
+    }
+    if (pressed)
+        top->m_ringItem = pressed;
 }
 
 int rkBaseCanvasPanel::CanvasKeyCode(const wxKeyEvent& event)
@@ -124,10 +310,14 @@ void rkBaseCanvasPanel::PaintCanvas(wxGraphicsContext* gc, const wxRegion& clien
     }
     m_root->m_dirty = markLeft;
     DrawOverControls(gc);
+    if (m_ringShown && m_root->m_ringItem)
+        DrawRingAround(gc, m_root->m_ringItem);
     gc->PopState();
     // Dialogs live in client pixels, unscaled and unscrolled, over everything else.
     if (m_root->m_dialog)
         m_root->m_dialog->Paint(gc);
+    if (m_ringShown && m_root->m_dialog && m_root->m_dialog->m_ringItem)
+        DrawRingAround(gc, m_root->m_dialog->m_ringItem);
 }
 
 wxRect rkBaseCanvasPanel::ClientBandOf(const rkCanvasControl* child)
@@ -198,7 +388,11 @@ void rkBaseCanvasPanel::OnMouseEvent(wxMouseEvent& event)
         SetFocus();
     if (!m_root)
         return;
-    if (rkCanvasControl* pressed = RouteMouse(event))
+    rkCanvasControl* top = m_root->m_dialog ? m_root->m_dialog : m_root;
+    rkCanvasControl* pressed = RouteMouse(event);
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK)
+        NoteMousePress(top, pressed);
+    if (pressed)
         OnControlPressed(pressed);
     if (m_root->m_dirty)
         Refresh();

@@ -7,9 +7,18 @@
 //
 // The subclass creates the root control, stores it in m_root and deletes it in its own
 // destructor; this class never deletes it.
+//
+// The keyboard: with no dialog open, Tab and Shift+Tab move a focus ring through the
+// leaves of every group (RingGroups) and on to the neighbour panel past either end; the
+// arrows move it within its group; Enter and Space press its leaf as a click would. An
+// open dialog takes these keys itself (rkCanvasDialog). A field with the typing focus
+// outside a dialog keeps every key. The ring rests on the root's m_ringItem and shows
+// until the next mouse press in either panel.
 
 #include <wx/region.h>
 #include <wx/scrolwin.h>
+
+#include <vector>
 
 class wxGraphicsContext;
 class rkCanvasControl;
@@ -37,6 +46,20 @@ public:
     // as for Delete, and 0 for a key that types nothing (arrows, function keys), whose
     // key codes would otherwise read as letters.
     static int CanvasKeyCode(const wxKeyEvent& event);
+
+    // What the ring visits, in order; each group's leaves in reading order. The root's
+    // children by default.
+    virtual std::vector<rkCanvasControl*> RingGroups();
+    // Every leaf the ring may rest on, in the order Tab visits them.
+    std::vector<rkCanvasControl*> RingOrder();
+    // Takes the keyboard's focus with the ring on the first (or last) leaf: Tab came
+    // from the neighbour.
+    void EnterRing(bool forward);
+    // The ring on a leaf of the root's tree, shown and scrolled into view.
+    void MoveRingTo(rkCanvasControl* leaf);
+    // Called before a control of the root's tree is deleted: a ring inside it moves to
+    // the leaf after it (else the one before), so a device leaving keeps the ring in the rack.
+    void HandOverRing(const rkCanvasControl* going);
 
     // The whole client area, an open dialog last; off-screen snapshots.
     void PaintCanvas(wxGraphicsContext* gc);
@@ -66,8 +89,20 @@ public:
     int m_mouseInside;  // 0 after the pointer left the window, 1 after it entered
     wxPoint m_offset;
     wxString m_title;
+    bool m_ringShown = false;
+    // The panel Tab leaves this one for at either end; null to wrap around.
+    rkBaseCanvasPanel* m_tabNeighbour = nullptr;
 
 private:
+    // A key of the ring or of an open dialog; false for a key to be typed.
+    bool TakeNavigationKey(const wxKeyEvent& event);
+    void StepRing(bool forward);
+    void ArrowRing(int dx, int dy);
+    void PressRing();
+    void ScrollToShow(const rkCanvasControl* leaf);
+    void DrawRingAround(wxGraphicsContext* gc, const rkCanvasControl* leaf);
+    // A mouse press hides the ring in both panels; the pressed leaf is where it continues.
+    void NoteMousePress(rkCanvasControl* top, rkCanvasControl* pressed);
     // The canvas row, in the root's coordinates, that a client row shows.
     double CanvasRowOf(int clientRow);
     void OnPaint(wxPaintEvent& event);

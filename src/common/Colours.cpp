@@ -81,6 +81,11 @@ wxColour NoteColour()
     return Shared(200, 200, 200);
 }
 
+wxColour FocusRingColour()
+{
+    return Shared(255, 255, 255);
+}
+
 wxFont CanvasFont(int points, wxFontWeight weight)
 {
     // Made once per size, weight and text scaling and shared (fonts are counted

@@ -19,6 +19,8 @@ wxColour UniverseOutlineColour();  // 0,170,255
 wxColour CompareOutlineColour();   // 230,60,230
 wxColour ConflictColour();         // 255,170,0
 wxColour NoteColour();             // 200,200,200
+// The keyboard's focus ring, white as a focused field's rim.
+wxColour FocusRingColour();  // 255,255,255
 
 // A Swiss font whose size in points is drawn as that many pixels, as canvas sizes are,
 // so a text keeps its place in the pictures whatever the screen's resolution and the

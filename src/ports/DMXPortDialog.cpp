@@ -97,7 +97,7 @@ wxString FirstEntryText(const rkDMXPort& port)
 } // namespace
 
 rkDMXPortDialog::rkDMXPortDialog(rkCanvasControl* parent, rkDMXPort* port)
-    : rkCanvasControl(parent, wxPoint(0, 0), wxSize(0, 0), wxEmptyString), m_port(port)
+    : rkCanvasDialog(parent, wxSize(0, 0)), m_port(port), m_opened(port->m_settings)
 {
     m_directionControl = Adopt(new rkCanvasSegementedControl(
         this, Items({"Disabled", "Input", "Output"}), port->m_settings.direction,
@@ -132,7 +132,7 @@ wxSize rkDMXPortDialog::Draw(wxGraphicsContext* gc)
 bool rkDMXPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
 {
     if (sender == m_okButton)
-        Confirm();
+        Accept();
     else if (sender == m_directionControl)
         m_port->m_settings.direction = m_directionControl->m_selection;
     else if (sender == m_protocolControl)
@@ -223,7 +223,7 @@ void rkDMXPortDialog::TakeKeypadKey()
         SetUniverse(universe, text);
 }
 
-void rkDMXPortDialog::Confirm()
+void rkDMXPortDialog::Accept()
 {
     Refresh();
     GetRoot()->CloseDialog();
@@ -231,6 +231,16 @@ void rkDMXPortDialog::Confirm()
     // touched, nothing is the user's to send.
     if (m_touched)
         m_port->MarkChanged();
+    ClearFocus();
+}
+
+void rkDMXPortDialog::Cancel()
+{
+    // Reports keep off a port being edited, so what it held at the opening still stands.
+    m_port->m_settings = m_opened;
+    m_port->Refresh();
+    Refresh();
+    GetRoot()->CloseDialog();
     ClearFocus();
 }
 

@@ -6,9 +6,10 @@
 // dialog when the port or its node goes away, so the destructor never touches the port.
 // Coordinates: the dialog sits in the panel's client pixels; its children in its own.
 // Returns: edits go straight into the port; OK marks the port changed, which sends it
-// while g_autoSend is on. There is no cancel.
+// while g_autoSend is on. Cancel puts back the settings the port had at the opening.
 
-#include "common/Controls/CanvasControl.h"
+#include "common/Controls/CanvasDialog.h"
+#include "settings/DeviceSettings.h"
 
 #include <cstdint>
 
@@ -18,7 +19,7 @@ class rkCanvasSegementedControl;
 class rkCanvasTextControl;
 class rkDMXPort;
 
-class rkDMXPortDialog : public rkCanvasControl
+class rkDMXPortDialog : public rkCanvasDialog
 {
 public:
     rkDMXPortDialog(rkCanvasControl* parent, rkDMXPort* port);
@@ -29,6 +30,8 @@ public:
     // 0 (consumed) while the universe field has the focus, else -1.
     int FilterChar(int keyCode) override;
     const rkCanvasControl* EditedControl() const override;
+    void Accept() override;
+    void Cancel() override;
 
     // Brings the universe into the range of the port's protocol, chosen after the one
     // given; rewrites the field.
@@ -46,10 +49,10 @@ public:
     bool m_firstKey = true;   // the next keypad key starts a fresh number
     int32_t m_moduleSlot = 0; // the node's module slot, 0 for a node of its own
     bool m_touched = false;   // a control was used: OK sends
+    const DmxPortSettings m_opened;
 
 private:
     void TakeKeypadKey();
-    void Confirm();
     void SetUniverse(int universe, const wxString& text);
     // A digit appended to the entry, or starting it anew past maxEntry.
     bool EnterDecimalDigit(int digit, int maxEntry);

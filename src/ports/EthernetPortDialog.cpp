@@ -29,8 +29,8 @@ wxArrayString AddressingModes()
 } // namespace
 
 rkEthernetPortDialog::rkEthernetPortDialog(rkCanvasControl* root, rkEthernetPort* port)
-    : rkCanvasControl(root, wxPoint(0, 0), wxSize(0, 0), wxEmptyString), m_port(port),
-      m_font(ControlFont())
+    : rkCanvasDialog(root, wxSize(0, 0)), m_port(port), m_font(ControlFont()),
+      m_opened{port->m_network->newIp, port->m_network->newMask, port->m_network->newDhcp}
 {
     const NodeNetConfig& net = *port->m_network;
     const int labelWidth = MeasureText("Subnet Mask", m_font).x;
@@ -67,7 +67,7 @@ bool rkEthernetPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
 {
     NodeNetConfig& net = *m_port->m_network;
     if (sender == m_okButton)
-        Close();
+        Accept();
     else if (sender == m_defaultButton)
         SetToDefault();
     else if (sender == m_dhcpControl)
@@ -87,13 +87,26 @@ const rkCanvasControl* rkEthernetPortDialog::EditedControl() const
     return m_port;
 }
 
-void rkEthernetPortDialog::Close()
+void rkEthernetPortDialog::Accept()
 {
     Refresh();
     GetRoot()->CloseDialog();
     // Nothing touched, nothing is the user's to send.
     if (m_touched)
         m_port->MarkChanged();
+    ClearFocus();
+}
+
+void rkEthernetPortDialog::Cancel()
+{
+    NodeNetConfig& net = *m_port->m_network;
+    net.newIp = m_opened.ip;
+    net.newMask = m_opened.mask;
+    net.newDhcp = m_opened.dhcp;
+    m_port->UpdateAddressTexts();
+    m_port->Refresh();
+    Refresh();
+    GetRoot()->CloseDialog();
     ClearFocus();
 }
 

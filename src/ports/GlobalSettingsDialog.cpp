@@ -45,8 +45,8 @@ wxArrayString DisplayTexts()
 } // namespace
 
 rkGlobalSettingsDialog::rkGlobalSettingsDialog(rkCanvasControl* parent, rkBaseNode* node)
-    : rkCanvasControl(parent, wxPoint(0, 0), wxSize(0, 0), wxEmptyString), m_node(node),
-      m_font(CanvasFont(12))
+    : rkCanvasDialog(parent, wxSize(0, 0)), m_node(node), m_font(CanvasFont(12)),
+      m_opened(node->m_settings), m_openedTouched(node->m_summary->m_touched)
 {
     const int labelWidth = MeasureText("Display", m_font).x;
     const int left = labelWidth + Scaled(30);
@@ -114,7 +114,7 @@ bool rkGlobalSettingsDialog::OnClick(rkCanvasControl* sender, wxPoint)
 {
     if (sender == m_okButton)
     {
-        Confirm();
+        Accept();
         return true;
     }
     rkCanvasUIControl* summary = m_node->m_summary;
@@ -153,7 +153,7 @@ void rkGlobalSettingsDialog::FollowNode()
     Refresh();
 }
 
-void rkGlobalSettingsDialog::Confirm()
+void rkGlobalSettingsDialog::Accept()
 {
     Refresh();
     GetRoot()->CloseDialog();
@@ -161,6 +161,25 @@ void rkGlobalSettingsDialog::Confirm()
     // Nothing touched, nothing is the user's to send.
     if (m_node->m_summary->m_touched != 0)
         m_node->m_summary->MarkChanged();
+    ClearFocus();
+}
+
+void rkGlobalSettingsDialog::Cancel()
+{
+    // An untouched field follows the device's reports, even while the dialog is open; a
+    // touched one gets back what it held.
+    rkCanvasUIControl* summary = m_node->m_summary;
+    NodeSettings& settings = m_node->m_settings;
+    if (summary->m_touched & rkCanvasUIControl::FIELD_NAME)
+        settings.name = m_opened.name;
+    if (summary->m_touched & rkCanvasUIControl::FIELD_LOCK)
+        settings.locked = m_opened.locked;
+    if (summary->m_touched & rkCanvasUIControl::FIELD_DISPLAY)
+        settings.displayMode = m_opened.displayMode;
+    summary->m_touched = m_openedTouched;
+    m_node->Refresh();
+    Refresh();
+    GetRoot()->CloseDialog();
     ClearFocus();
 }
 

@@ -55,13 +55,13 @@ wxArrayString RoleItems(const rkSwitchPort& port)
 } // namespace
 
 rkSwitchPortDialog::rkSwitchPortDialog(rkCanvasControl* parent, rkSwitchPort* port)
-    : rkCanvasControl(parent, wxPoint(0, 0), wxSize(0, 0), wxEmptyString), m_port(port),
+    : rkCanvasDialog(parent, wxSize(0, 0)), m_port(port),
       m_font(ControlFont()),
       // A partner left over from an earlier loop is no pairing to undo.
       m_oldPartner(port->m_settings.role == SwitchPortSettings::ROLE_LOOP
                        ? port->m_settings.loopPartner
                        : 0),
-      m_openedVlan(port->m_settings.vlan)
+      m_openedVlan(port->m_settings.vlan), m_opened(port->m_settings)
 {
     CreateSegments();
     SetSize(wxSize(Scaled(40) + m_roleControl->m_size.x, Scaled(DialogHeight)));
@@ -147,7 +147,7 @@ bool rkSwitchPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
 {
     if (sender == m_okButton)
     {
-        Confirm();
+        Accept();
         return true;
     }
     m_touched = m_touched || sender == m_roleControl ||
@@ -175,7 +175,7 @@ bool rkSwitchPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
     return false;
 }
 
-void rkSwitchPortDialog::Confirm()
+void rkSwitchPortDialog::Accept()
 {
     // Nothing touched, nothing is the user's to send.
     if (!m_touched)
@@ -198,6 +198,16 @@ void rkSwitchPortDialog::Confirm()
                    node->m_switchPorts, node->m_switchPortCount);
     m_port->MarkChanged();
     // Closed last: after this the port may go at any time and is not touched again.
+    ClearFocus();
+    Refresh();
+    GetRoot()->CloseDialog();
+}
+
+void rkSwitchPortDialog::Cancel()
+{
+    // Reports keep off a port being edited; the pairing is settled only by OK.
+    m_port->m_settings = m_opened;
+    m_port->Refresh();
     ClearFocus();
     Refresh();
     GetRoot()->CloseDialog();

@@ -7,9 +7,11 @@
 // the root closes the dialog when the port or its node goes away.
 // Coordinates: the dialog sits in the panel's client pixels; its controls in its own.
 // Edits go straight into the port; OK settles the loop pairing of the node's ports and
-// marks the port changed (sent at once while g_autoSend is on).
+// marks the port changed (sent at once while g_autoSend is on); Cancel puts back the
+// port's settings from the opening and pairs nothing.
 
-#include "common/Controls/CanvasControl.h"
+#include "common/Controls/CanvasDialog.h"
+#include "settings/DeviceSettings.h"
 
 class rkBaseNode;
 class rkCanvasButton;
@@ -18,7 +20,7 @@ class rkCanvasSegementedControl;
 class rkCanvasTextControl;
 class rkSwitchPort;
 
-class rkSwitchPortDialog : public rkCanvasControl
+class rkSwitchPortDialog : public rkCanvasDialog
 {
 public:
     rkSwitchPortDialog(rkCanvasControl* parent, rkSwitchPort* port);
@@ -29,6 +31,8 @@ public:
     // 0 when the focused field of this dialog took the key, -1 otherwise.
     int FilterChar(int keyCode) override;
     const rkCanvasControl* EditedControl() const override;
+    void Accept() override;
+    void Cancel() override;
 
     // Enables the field the port's role uses and disables the other.
     void UpdateFieldStates();
@@ -50,11 +54,11 @@ public:
     int m_oldPartner = 0;
     // The VLAN when the dialog opened, which a port looped at OK keeps.
     int m_openedVlan = 1;
+    const SwitchPortSettings m_opened;
 
 private:
     rkBaseNode* GetNode() const;
     void CreateSegments();
     void CreateFields();
-    void Confirm();
     void ShowNumber(rkCanvasTextControl* field, int value);
 };

@@ -78,7 +78,7 @@ TEST(NodeSettingsEditing, TypedNameClickedTimeOutAndLockReachTheDeviceAndComeBac
     EXPECT_EQ(dialog->m_displayControl->m_selection, 0);  // "Always On", as reported
     EXPECT_FALSE(dialog->m_lockSwitch->m_on);
 
-    // The name by keyboard; the arrow and Escape type nothing and close nothing.
+    // The name by keyboard; an arrow types nothing (Escape would cancel the dialog).
     user.Click(rack, dialog->m_nameText);
     ASSERT_EQ(rack->m_root->m_focus, dialog->m_nameText);
     for (size_t i = 0; i < wxString("FOH Robin").length(); ++i)
@@ -86,7 +86,6 @@ TEST(NodeSettingsEditing, TypedNameClickedTimeOutAndLockReachTheDeviceAndComeBac
     EXPECT_EQ(dialog->m_nameText->m_text, "");
     user.Type("Stage");
     user.Key(WXK_LEFT);
-    user.Key(WXK_ESCAPE);
     user.Type(" Left 2");
     ASSERT_EQ(rack->m_root->m_dialog, dialog);
     EXPECT_EQ(dialog->m_nameText->m_text, "Stage Left 2");

@@ -19,6 +19,7 @@
 #include "support/LabFrame.h"
 #include "support/OffScreen.h"
 #include "support/RackNodes.h"
+#include "support/SwitchSettingsBytes.h"
 #include "support/UserActions.h"
 
 #include <gtest/gtest.h>
@@ -105,17 +106,6 @@ private:
 const char* const PLOVER = "model=plover ip=10.77.0.19 devid=0x1319 id=119 name=\"Stage SW\" "
                            "lock=unlocked display=5s mode=0x0203 sw5=loop:6 sw6=loop:5\n";
 
-// Role, speed and loop partner or VLAN (low byte first) of one 16-byte entry.
-Bytes Entry(uint8_t role, uint8_t speed, uint16_t number)
-{
-    Bytes entry(16, 0);
-    entry[0] = role;
-    entry[1] = speed;
-    entry[2] = static_cast<uint8_t>(number);
-    entry[3] = static_cast<uint8_t>(number >> 8);
-    return entry;
-}
-
 Bytes EntryOf(const Bytes& message, int portIndex)
 {
     const size_t at = 66 + 16 * portIndex;
@@ -177,39 +167,24 @@ TEST_F(SwitchEditing, LoopPairingAndVlanGoOutInOneSettingsMessage)
                              5000));
     const std::vector<SimulatedRequest> sent = sim.Received("SetSwitchSettings");
     ASSERT_EQ(sent.size(), 1u) << "every changed port in one message";
-    Bytes expected = {
-        0x00, 0x36, 0x93, 0x16,                          // magic
-        0x00, 0x01,                                      // version
-        0x00, 0x40,                                      // opcode SetSwitchSettings
-        'S', 't', 'a', 'g', 'e', ' ', 'S', 'W',          // device name as read back
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                    // name field to byte 25
-        0x01,                                            // lock code: unlocked
-        8,                                               // port entries
-        0x02, 0x00,                                      // display code 5 s, low byte first
-        0x03, 0x02,                                      // mode word 0x0203, low byte first
-    };
-    expected.resize(66, 0);                              // status text and spare bytes
-    const Bytes entries[] = {
-        Entry(1, 0, 1),    // port 1: Normal, Auto, VLAN 1
-        Entry(2, 0, 5),    // port 2: looped to port 5
-        Entry(1, 0, 1),    // port 3
-        Entry(1, 2, 123),  // port 4: Normal, speed 100, VLAN 123
-        Entry(2, 0, 2),    // port 5: looped back to port 2
-        Entry(1, 0, 1),    // port 6: released from port 5, Normal on VLAN 1
-        Entry(1, 0, 1),    // port 7
-        Entry(1, 0, 1),    // port 8
-    };
-    for (const Bytes& entry : entries)
-        expected.insert(expected.end(), entry.begin(), entry.end());
-    expected.resize(450, 0);
+    const Bytes expected = StageSwitchSettings({
+        SwitchEntry(1, 0, 1),    // port 1: Normal, Auto, VLAN 1
+        SwitchEntry(2, 0, 5),    // port 2: looped to port 5
+        SwitchEntry(1, 0, 1),    // port 3
+        SwitchEntry(1, 2, 123),  // port 4: Normal, speed 100, VLAN 123
+        SwitchEntry(2, 0, 2),    // port 5: looped back to port 2
+        SwitchEntry(1, 0, 1),    // port 6: released from port 5, Normal on VLAN 1
+        SwitchEntry(1, 0, 1),    // port 7
+        SwitchEntry(1, 0, 1),    // port 8
+    });
     EXPECT_BYTES(sent[0].bytes, expected);
     EXPECT_EQ(sent[0].device, "10.77.0.19");
 
     // The switch reports the new settings back.
     const Bytes status = SwitchStatusReplies().back();
     ASSERT_GE(status.size(), 450u);
-    EXPECT_BYTES(EntryOf(status, 1), Entry(2, 0, 5));
-    EXPECT_BYTES(EntryOf(status, 4), Entry(2, 0, 2));
+    EXPECT_BYTES(EntryOf(status, 1), SwitchEntry(2, 0, 5));
+    EXPECT_BYTES(EntryOf(status, 4), SwitchEntry(2, 0, 2));
     EXPECT_EQ(EntryOf(status, 3)[2], 123);
     const char* const shown[] = {"Normal", "Loop 5", "Normal", "Normal",
                                  "Loop 2", "Normal", "Normal", "Normal"};
@@ -386,8 +361,8 @@ TEST_F(SwitchEditing, AnEditOnOnePortKeepsTheSpeedAnotherPortRuns)
     ASSERT_TRUE(RunLoopUntil([&] { return !sim.Received("SetSwitchSettings").empty(); }, 3000));
     const Bytes sent = sim.Received("SetSwitchSettings")[0].bytes;
     ASSERT_EQ(sent.size(), 450u);
-    EXPECT_BYTES(EntryOf(sent, 0), Entry(1, 0, 20));  // the edit: VLAN 20
-    EXPECT_BYTES(EntryOf(sent, 3), Entry(1, 2, 1));   // untouched: still 100
+    EXPECT_BYTES(EntryOf(sent, 0), SwitchEntry(1, 0, 20));  // the edit: VLAN 20
+    EXPECT_BYTES(EntryOf(sent, 3), SwitchEntry(1, 2, 1));   // untouched: still 100
 
     dialog = ClickPort(plover->m_switchPorts[3]);
     ASSERT_NE(dialog, nullptr);

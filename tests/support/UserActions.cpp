@@ -71,8 +71,8 @@ void UserActions::Type(const wxString& text)
     RunLoopFor(SETTLE_MS);
 }
 
-void UserActions::Key(int keyCode)
+void UserActions::Key(int keyCode, int modifiers)
 {
-    m_input.Char(keyCode);
+    m_input.Char(keyCode, modifiers);
     RunLoopFor(SETTLE_MS);
 }

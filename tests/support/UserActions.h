@@ -26,8 +26,8 @@ public:
                       int index);
     // Printable text, as typed on the keyboard.
     void Type(const wxString& text);
-    // One key, e.g. WXK_BACK, WXK_RETURN, WXK_LEFT.
-    void Key(int keyCode);
+    // One key, e.g. WXK_BACK, WXK_RETURN, WXK_LEFT, with modifiers such as wxMOD_SHIFT.
+    void Key(int keyCode, int modifiers = wxMOD_NONE);
 
 private:
     wxUIActionSimulator m_input;

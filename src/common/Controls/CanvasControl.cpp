@@ -41,6 +41,8 @@ rkCanvasControl::~rkCanvasControl()
     // owner forgot ClearFocus; the next key would reach freed memory.
     if (m_focused)
         ClearFocus();
+    if (m_parent && GetRoot()->m_ringItem == this)
+        GetRoot()->m_ringItem = nullptr;
     CloseDialogEditingThis();
     while (rkCanvasControlList::compatibility_iterator node = m_children->GetFirst())
     {

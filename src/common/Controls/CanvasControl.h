@@ -53,6 +53,8 @@ public:
     // parts: what it shows may be half typed, and a device's report must not replace it.
     bool IsBeingEdited() const;
     bool HasPartBeingEdited() const;
+    // True for the control itself too.
+    bool IsAncestorOf(const rkCanvasControl* control) const;
 
     void AddChild(rkCanvasControl* child);
     // AddChild for a child just made with this control as its parent, handed back typed.
@@ -96,6 +98,9 @@ public:
     bool m_focused;
     bool m_focusable;
     rkCanvasControl* m_focus;
+    // On the root and on a dialog: the leaf of that tree the keyboard's focus ring rests
+    // on. Cleared when that leaf goes.
+    rkCanvasControl* m_ringItem = nullptr;
     wxSize m_viewSize;
     double m_textWidth;
     double m_textHeight;
@@ -122,5 +127,4 @@ private:
     // What the root's open dialog works on; null without one.
     const rkCanvasControl* ControlInOpenDialog() const;
     void CloseDialogEditingThis();
-    bool IsAncestorOf(const rkCanvasControl* control) const;
 };
