@@ -113,6 +113,9 @@ void rkControlPanel::OpenCommands()
         ->Check(g_mainFrame && g_mainFrame->IsListening());
     const wxPoint corner = m_commandsButton->m_position;
     ShowCommands(menu, wxPoint(corner.x, corner.y + m_commandsButton->m_size.y));
+    // The menu took the press's release, and the dialog a command opened the pointer.
+    m_root->ResetMouseStates();
+    Refresh();
 }
 
 void rkControlPanel::OnCommand(wxCommandEvent& event)

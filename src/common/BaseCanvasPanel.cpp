@@ -4,6 +4,7 @@
 #include "common/Controls/CanvasDialog.h"
 #include "common/Controls/KeyFocus.h"
 
+#include <cairo.h>
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
 
@@ -357,6 +358,23 @@ int rkBaseCanvasPanel::ScrollPixels()
     return CalcUnscrolledPosition(wxPoint(0, 0)).y;
 }
 
+wxRegion rkBaseCanvasPanel::ReachedByPaint(wxGraphicsContext& gc, const wxRegion& updateBox)
+{
+    auto* cairo = static_cast<cairo_t*>(gc.GetNativeContext());
+    if (!cairo)
+        return updateBox;
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cairo);
+    // A clip that is no list of rectangles leaves the box, as before.
+    wxRegion clip = list->status == CAIRO_STATUS_SUCCESS ? wxRegion() : updateBox;
+    for (int i = 0; i < list->num_rectangles; ++i)
+    {
+        const cairo_rectangle_t& part = list->rectangles[i];
+        clip.Union(wxRect(int(part.x), int(part.y), int(part.width), int(part.height)));
+    }
+    cairo_rectangle_list_destroy(list);
+    return clip;
+}
+
 void rkBaseCanvasPanel::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
@@ -366,7 +384,7 @@ void rkBaseCanvasPanel::OnPaint(wxPaintEvent&)
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
     if (!gc)
         return;
-    PaintCanvas(gc.get(), GetUpdateRegion());
+    PaintCanvas(gc.get(), ReachedByPaint(*gc, GetUpdateRegion()));
     AfterPaint();
 }
 

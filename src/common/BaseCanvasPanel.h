@@ -64,8 +64,13 @@ public:
     // The whole client area, an open dialog last; off-screen snapshots.
     void PaintCanvas(wxGraphicsContext* gc);
     // Only the root's children that reach the given part of the client area are painted
-    // (the paint handler passes its update region): the rest of the picture is the same.
+    // (the paint handler passes what its paint reaches): the rest of the picture is the same.
     void PaintCanvas(wxGraphicsContext* gc, const wxRegion& clientArea);
+    // What a paint on gc really reaches. GTK hands the window only the box around every
+    // part it asks for (updateBox), while the context's clip keeps just those parts: a
+    // device between two bands far apart is drawn into the box, never shows, and must keep
+    // its repaint mark. The box when the clip is no list of rectangles.
+    static wxRegion ReachedByPaint(wxGraphicsContext& gc, const wxRegion& updateBox);
     // Window pixels to canvas units, truncated toward zero.
     wxPoint WindowToCanvas(wxPoint window);
     // The vertical scroll position in pixels.

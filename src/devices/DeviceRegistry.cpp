@@ -56,22 +56,39 @@ bool RackHasRoom(rkDeviceRack* rack)
 // they were last heard.
 uint64_t g_pollRepliesHeard = 0;
 
+bool HoldsNothingOfTheUsers(const rkBaseNode& node)
+{
+    return !node.m_pendingChanges && !node.HasPartBeingEdited();
+}
+
 // The lost devices that hold nothing of the user's (no change, no dialog open on them);
-// only the ones that never answered a read-back request when unreadOnly. A module goes only with its host, and a host keeps
-// its modules.
+// only the ones that never answered a read-back request when unreadOnly. A module goes
+// only with its host, and a module that holds something of the user's keeps its host:
+// made-up identities answering as modular switches must not fill the rack for good.
 std::vector<rkBaseNode*> LostDevicesHoldingNothing(rkDeviceRack* rack, bool unreadOnly)
 {
-    std::unordered_set<const rkBaseNode*> hosts;
+    std::unordered_set<const rkBaseNode*> keptHosts;
     for (const rkBaseNode* node : rack->Nodes())
-        if (node->m_host)
-            hosts.insert(node->m_host);
+        if (node->m_host && !HoldsNothingOfTheUsers(*node))
+            keptHosts.insert(node->m_host);
     std::vector<rkBaseNode*> lost;
     for (rkBaseNode* node : rack->Nodes())
-        if (node->m_linkState == LINK_LOST && !node->m_pendingChanges &&
-            !node->HasPartBeingEdited() && !node->m_host && !hosts.count(node) &&
-            !(unreadOnly && node->m_statusRead))
+        if (node->m_linkState == LINK_LOST && !node->m_host && HoldsNothingOfTheUsers(*node) &&
+            !keptHosts.count(node) && !(unreadOnly && node->m_statusRead))
             lost.push_back(node);
     return lost;
+}
+
+// A host's modules go first: they point at it.
+void LetGo(rkDeviceRack* rack, rkBaseNode* device)
+{
+    std::vector<rkBaseNode*> modules;
+    for (rkBaseNode* node : rack->Nodes())
+        if (node->m_host == device)
+            modules.push_back(node);
+    for (rkBaseNode* module : modules)
+        rack->RemoveDevice(module);
+    rack->RemoveDevice(device);
 }
 
 bool HeardEarlier(const rkBaseNode* a, const rkBaseNode* b)
@@ -89,7 +106,7 @@ void KeepUnreadGoneDevices(rkDeviceRack* rack, size_t kept)
     const auto firstKept = gone.end() - static_cast<std::ptrdiff_t>(kept);
     std::nth_element(gone.begin(), firstKept, gone.end(), HeardEarlier);
     for (auto it = gone.begin(); it != firstKept; ++it)
-        rack->RemoveDevice(*it);
+        LetGo(rack, *it);
 }
 
 // Room for a new device. It may go before answering too, so one more unread gone device
@@ -103,7 +120,7 @@ bool MakeRoom(rkDeviceRack* rack)
     const std::vector<rkBaseNode*> lost = LostDevicesHoldingNothing(rack, false);
     if (lost.empty())
         return false;
-    rack->RemoveDevice(*std::min_element(lost.begin(), lost.end(), HeardEarlier));
+    LetGo(rack, *std::min_element(lost.begin(), lost.end(), HeardEarlier));
     return true;
 }
 

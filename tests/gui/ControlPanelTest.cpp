@@ -2,12 +2,14 @@
 // and their places, the two switches, "Scan", "Update" and the logo. What leaves the
 // program is captured instead of sent.
 
+#include "app/AddDevicesDialog.h"
 #include "app/ControlPanel.h"
 #include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "app/RackPanel.h"
 #include "common/Controls/CanvasBitmapButton.h"
 #include "common/Controls/CanvasButton.h"
+#include "common/Colours.h"
 #include "common/Controls/CanvasSwitchAndButton.h"
 #include "devices/BaseNode.h"
 #include "devices/CanvasUIControl.h"
@@ -16,12 +18,19 @@
 #include "support/CapturedSockets.h"
 #include "support/EventLoop.h"
 #include "support/LabFrame.h"
+#include "support/LabRack.h"
+#include "support/OffScreen.h"
 #include "support/UserActions.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/testing.h>
+#include <wx/uiaction.h>
+
+#include <string>
+#include <utility>
 
 #include <vector>
 
@@ -257,6 +266,55 @@ TEST_F(ControlPanel, UpdateSendsEveryVisibleDeviceItsHeldChangesInRackOrder)
         EXPECT_EQ(std::make_pair(host, opcode), std::make_pair(wxString("10.77.0.24"), 0x21));
     for (const SentDatagram& datagram : sockets.update.sent)
         EXPECT_EQ(datagram.host, "10.77.0.24");
+}
+
+namespace
+{
+// The dialog closed by the user without adding anything.
+struct ExpectAddDevicesClosed : wxExpectModalBase<rkAddDevicesDialog, ExpectAddDevicesClosed>
+{
+    int OnInvoked(rkAddDevicesDialog*) const override { return wxID_CANCEL; }
+};
+} // namespace
+
+// The real menu takes the press's release; "Add devices…" is chosen with the keys while
+// the pointer rests over the rack, and the dialog closes: the button is drawn released
+// without the pointer passing over it.
+TEST_F(ControlPanel, RackButtonIsDrawnReleasedOnceAddDevicesCloses)
+{
+    const rkCanvasButton* button = panel->m_commandsButton;
+    const std::string released = Rgb(LightGreyColour());
+    const auto drawn = [&] {  // left of the caption
+        return PixelAt(PaintWindow(panel), button->m_position + wxPoint(3, 3));
+    };
+    ASSERT_EQ(drawn(), released);
+    bool opened = false;
+    bool chosen = false;
+    // Keys, as XTest queues them behind the release of the press.
+    panel->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        event.Skip();
+        if (std::exchange(opened, true))
+            return;
+        panel->CallAfter([this] {
+            wxUIActionSimulator input;
+            input.MouseMove(lab.frame->GetRackPanel()->GetScreenRect().GetBottomRight() -
+                            wxPoint(20, 20));
+            for (int item = 0; item < 5; ++item)
+                input.Char(WXK_DOWN);
+            input.Char(WXK_RETURN);
+        });
+    });
+    panel->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+        chosen = event.GetId() == rkControlPanel::ID_ADD_DEVICES;
+        event.Skip();
+    });
+    wxTEST_DIALOG(
+        {
+            user.Click(panel, button);
+            ASSERT_TRUE(RunLoopUntil([&] { return chosen; }, 5000)) << "Add devices chosen";
+        },
+        ExpectAddDevicesClosed());
+    EXPECT_EQ(drawn(), released);
 }
 
 namespace

@@ -876,3 +876,49 @@ TEST(ApplyTickedParts, OutlinesFollowSwitchPortsRebuiltForANewPortCount)
         << "the outlines did not follow the new ports";
     PaintRackWindow(lab.rack);
 }
+
+// With "Auto Update" off what Apply wrote is held: the compare window's read waits for
+// "Update", however long that takes, and then for the sends' hold, counted in the rack's
+// heartbeats like the hold itself (the lab's ticks take no wall time at all).
+TEST_F(ApplyTicked, WithAutoUpdateOffTheResultIsReadAfterUpdatesSendsOnTheRacksClock)
+{
+    devsim::DeviceState robin = m_lab.devices[ROBIN].State();
+    robin.dmxPorts[1] = Port(devsim::kOutput, 0x0207);
+    m_lab.ReplaceState(ROBIN, robin);
+    ASSERT_TRUE(ReadAllAgain(m_lab));
+    rkCompareWindow* window = Compare(m_saved);
+    wxTreeListCtrl* list = window->m_differences;
+    TickOnly(window, "FOH Robin", "Port 2 (DMX)");
+    g_autoSend = false;
+    PressApply(window);
+    m_lab.Exchange();
+    EXPECT_EQ(Result(list, "FOH Robin", "Port 2 (DMX)"), "held until Update");
+
+    const size_t readsBefore = m_lab.Taken(ROBIN, "GetNodeStatus").size();
+    const int answerTicks = ApplyFollowUp::ANSWER_MS / rkRackPanel::HEARTBEAT_MS;
+    for (int tick = 0; tick < 2 * answerTicks; ++tick)
+        m_lab.Tick();
+    EXPECT_EQ(Result(list, "FOH Robin", "Port 2 (DMX)"), "held until Update");
+    EXPECT_EQ(m_lab.Taken(ROBIN, "GetNodeStatus").size(), readsBefore) << "read while held";
+    EXPECT_TRUE(m_lab.Taken(ROBIN, "SetDmxPort").empty());
+
+    rkControlPanel* panel = m_lab.frame->m_controlPanel;
+    panel->OnControlPressed(panel->m_updateControl->m_button);
+    m_lab.Exchange();
+    ASSERT_EQ(m_lab.Taken(ROBIN, "SetDmxPort").size(), 1u);
+    int ticks = 0;
+    while (m_lab.Taken(ROBIN, "GetNodeStatus").size() == readsBefore && ticks < answerTicks)
+    {
+        m_lab.Tick();
+        ++ticks;
+    }
+    EXPECT_GE(ticks * rkRackPanel::HEARTBEAT_MS, SentSettling::SETTLE_MS) << "read within the hold";
+    EXPECT_LE(ticks * rkRackPanel::HEARTBEAT_MS,
+              SentSettling::SETTLE_MS + 2 * rkRackPanel::HEARTBEAT_MS);
+    const auto acknowledged = [&] {
+        return Result(list, "FOH Robin", "Port 2 (DMX)") == "acknowledged";
+    };
+    EXPECT_TRUE(TickUntil(m_lab, acknowledged, answerTicks))
+        << Result(list, "FOH Robin", "Port 2 (DMX)");
+    EXPECT_EQ(m_lab.devices[ROBIN].State().dmxPorts[1].universeCode, 0x030C);  // sACN 12
+}

@@ -131,6 +131,45 @@ TEST_F(RackRepaint, UpdateBetweenATickAndItsPaintIsRepainted)
     EXPECT_EQ(CountRed(screen.Shown(), ClientRectOf(rack, last->m_dmxPorts[0])), 0);
 }
 
+// Under load the replies of other devices are handled between a tick and its paint. The
+// tick asked for the bands of the first and the last device; "Update" then sends the held
+// ports of the two below the first. The paint's box spans the middle device, its clip does
+// not: the middle device must still be repainted within the next tick.
+TEST_F(RackRepaint, AHeldDeviceBetweenTwoBandsOfOnePaintIsRepainted)
+{
+    DeviceSimulator sim(lab.m_peer, THREE_ROBINS);
+    ASSERT_TRUE(sim.ok());
+    ASSERT_TRUE(RunLoopUntil([&] { return LabAllReadBack(rack, 3); }, 10000));
+    rkBaseNode* first = LabNodeAt(rack, "10.77.0.12");
+    rkBaseNode* middle = LabNodeAt(rack, "10.77.0.13");
+    rkBaseNode* last = LabNodeAt(rack, "10.77.0.14");
+    ASSERT_TRUE(first && middle && last);
+    const RackScreen screen(rack);
+    user.Click(panel, panel->m_updateControl->m_switch);
+    ASSERT_FALSE(g_autoSend);
+    ChooseProtocol(middle->m_dmxPorts[0], DmxPortSettings::PROTOCOL_SACN);
+    ChooseProtocol(last->m_dmxPorts[0], DmxPortSettings::PROTOCOL_SACN);
+    ASSERT_TRUE(screen.ShowsWholePaint("held"));
+    // At rest: the universe map has followed the held changes (a change of the map repaints
+    // the whole window) and nothing else waits for its paint.
+    wxTimerEvent tick(rack->m_timer);
+    first->Refresh();
+    rack->OnTimer(tick);
+    rack->Update();
+
+    first->Refresh();  // as replies handled for them do
+    last->Refresh();
+    rack->OnTimer(tick);
+    panel->OnControlPressed(panel->m_updateControl->m_button);
+    rack->Update();  // the paint the tick asked for
+    ASSERT_FALSE(middle->m_dmxPorts[0]->m_changed);
+    // One more tick and its paint, and no wait: no later repaint may heal the picture.
+    rack->OnTimer(tick);
+    rack->Update();
+    EXPECT_TRUE(screen.ShowsWholePaint("sent", 0));
+    EXPECT_EQ(CountRed(screen.Shown(), ClientRectOf(rack, middle->m_dmxPorts[0])), 0);
+}
+
 TEST_F(RackRepaint, IdNumberFromTheArtPollReplyIsShown)
 {
     const RackScreen screen(rack);

@@ -5,6 +5,7 @@
 #include "devices/BaseNode.h"
 #include "devices/Condor.h"
 #include "devices/DeviceRegistry.h"
+#include "devices/SwitchMessages.h"
 #include "ports/GlobalSettingsDialog.h"
 #include "devices/Egret.h"
 #include "devices/Finch.h"
@@ -479,6 +480,52 @@ TEST_F(Registry, AFullRackLetsTheLostDeviceHeardLeastRecentlyMakeWay)
         node->m_pendingChanges = true;
     Update(PollReply(0x0103, 5002, 0x0A4D0034, "refused"), 0x0A4D0034);
     EXPECT_EQ(idsOf(Nodes()), expected);
+}
+
+namespace
+{
+// A modular switch's status reply with a module of four DMX ports in slot 0.
+Bytes ModularStatusWithAModule()
+{
+    Bytes status(SwitchMsg::MODULAR.size, 0);
+    const Bytes head = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x80, 0x41};  // SwitchStatus reply
+    std::copy(head.begin(), head.end(), status.begin());
+    status[SwitchMsg::ENTRY_COUNT] = 10;
+    status[SwitchMsg::MODULE_TABLE] = 4;  // slot 0's count in the low nibble
+    return status;
+}
+} // namespace
+
+// Made-up identities answering as modular switches, each hosting a module, fill the rack
+// and go lost: a real device still gets in. The switch heard least recently goes, and its
+// module with it; a switch whose module holds the user's change stays, module and all.
+TEST_F(Registry, AFullRackLetsALostModularSwitchGoWithItsModules)
+{
+    const Bytes status = ModularStatusWithAModule();
+    for (int id = 0; id < MAX_RACK_DEVICES / 2; ++id)
+    {
+        const uint32_t address = 0x0A4D1000 + static_cast<uint32_t>(id);
+        Update(PollReply(0x2024, static_cast<uint16_t>(id), address, "flood"), address);
+        OnTarnetDatagram(status.data(), static_cast<int>(status.size()), address, rack);
+    }
+    const std::vector<rkBaseNode*> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), size_t(MAX_RACK_DEVICES));
+    ASSERT_NE(nodes[1]->m_host, nullptr) << "each switch hosts a module";
+    for (rkBaseNode* node : nodes)
+        node->Tick(rkBaseNode::ALIVE_MS);
+    nodes[1]->m_pendingChanges = true;  // the first switch's module holds the user's change
+
+    Update(PollReply(0x0103, 5000, 0x0A4D0032, "real"), 0x0A4D0032);
+    std::vector<rkBaseNode*> expected = nodes;
+    expected.erase(expected.begin() + 2, expected.begin() + 4);
+    std::vector<rkBaseNode*> after = Nodes();
+    ASSERT_EQ(after.size(), size_t(MAX_RACK_DEVICES - 1));
+    EXPECT_EQ(after.back()->m_net.deviceId, 5000);
+    after.pop_back();
+    EXPECT_TRUE(after == expected) << "the second switch and its module made way";
+    for (const rkBaseNode* node : after)
+        EXPECT_TRUE(!node->m_host ||
+                    std::find(after.begin(), after.end(), node->m_host) != after.end());
 }
 
 // What the user types into an open dialog is held like a change: its device stays.

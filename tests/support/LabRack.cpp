@@ -64,14 +64,19 @@ wxRect ClientRectOf(rkRackPanel* rack, const rkCanvasControl* control)
 
 wxImage PaintRackWindow(rkRackPanel* rack)
 {
-    const wxSize size = rack->GetClientSize();
+    return PaintWindow(rack);
+}
+
+wxImage PaintWindow(rkBaseCanvasPanel* panel)
+{
+    const wxSize size = panel->GetClientSize();
     wxBitmap bitmap(size, 24);
     {
         wxMemoryDC dc(bitmap);
-        dc.SetBackground(wxBrush(rack->GetBackgroundColour()));
+        dc.SetBackground(wxBrush(panel->GetBackgroundColour()));
         dc.Clear();
         std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-        rack->PaintCanvas(gc.get());
+        panel->PaintCanvas(gc.get());
     }
     return bitmap.ConvertToImage();
 }

@@ -10,6 +10,7 @@
 
 class rkBaseNode;
 class rkCanvasControl;
+class rkBaseCanvasPanel;
 class rkRackPanel;
 
 // The stand-alone device (not a module) at the dotted address, or null.
@@ -22,6 +23,8 @@ void ScrollIntoView(rkRackPanel* rack, const rkCanvasControl* control);
 wxRect ClientRectOf(rkRackPanel* rack, const rkCanvasControl* control);
 // The rack painted as the window shows it (an open dialog on top), client-sized.
 wxImage PaintRackWindow(rkRackPanel* rack);
+// Any canvas window painted whole off screen, as a full repaint of it draws it.
+wxImage PaintWindow(rkBaseCanvasPanel* panel);
 // The texts the device's picture shows, in the order they are drawn.
 std::vector<wxString> DrawnTexts(rkBaseNode* node);
 // Pixels of a clearly red colour (held changes are drawn in wxRED).

@@ -5,6 +5,7 @@
 #include "support/LabRack.h"
 #include "support/OffScreen.h"
 
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/stopwatch.h>
@@ -134,7 +135,13 @@ void RackScreen::OnPaint(wxPaintEvent& event)
     if (!m_rack->IsShownOnScreen())
         return;
     FollowSizeAndScroll();
-    const wxRegion region = m_rack->GetUpdateRegion();
+    // The parts the paint shows, not the box of them the window is told.
+    wxRegion region;
+    {
+        wxPaintDC window(m_rack);
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(window));
+        region = rkBaseCanvasPanel::ReachedByPaint(*gc, m_rack->GetUpdateRegion());
+    }
     KeepingMarks(m_rack, [&] {
         wxMemoryDC dc(m_shown);
         dc.SetDeviceClippingRegion(region);

@@ -3,7 +3,7 @@
 // partial repaint that left a part stale shows as a difference.
 //
 // While it lives, every paint the window gets is replayed into a bitmap of the client
-// area, clipped to the paint's update region and with the same rasteriser as the whole
+// area, clipped to the parts the paint reaches and with the same rasteriser as the whole
 // paint, so the two compare pixel for pixel; a scroll moves the kept pixels as the
 // window does. At the start the window is repainted whole once, so the bitmap begins
 // with the window's picture.

@@ -76,6 +76,9 @@ public:
     void SetBaseSize(wxSize size);
     void SetEnabled(bool enabled);
     void NotifyParents(wxPoint where);
+    // Every control of this subtree idle again: a press whose release went to a popup menu
+    // or a dialog must not stay drawn pressed until the pointer passes over it.
+    void ResetMouseStates();
     void SetFocusTo(rkCanvasControl* target);
     rkCanvasControl* ClearFocus();
     void FocusNext(rkCanvasControl* parent, rkCanvasControl* current);
@@ -122,7 +125,6 @@ private:
     void SetMouseState(int state);
     // This control's state turned held (not idle) or idle again: its ancestors count it.
     void CountStateHeld(bool held);
-    void ResetMouseStates();
     void RetireDialog();
     // What the root's open dialog works on; null without one.
     const rkCanvasControl* ControlInOpenDialog() const;
