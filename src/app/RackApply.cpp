@@ -16,12 +16,6 @@ namespace
 {
 using Item = SettingDifference::Item;
 
-// A switch carries its name, lock and display in its switch settings, with every port.
-bool NodeSettingsBeingEdited(const rkBaseNode& node)
-{
-    return node.m_switchPorts.empty() ? node.IsBeingEdited() : node.SwitchSettingsBeingEdited();
-}
-
 unsigned FieldOf(const SettingDifference& item)
 {
     switch (item.item)
@@ -43,7 +37,8 @@ ItemApply ApplyNodeSettings(rkBaseNode& node, const SavedDevice& wanted, unsigne
 {
     if (!wanted.node || !node.m_statusRead)
         return ItemApply::ABSENT;
-    if (NodeSettingsBeingEdited(node))
+    // A switch carries its name, lock and display in its switch settings, with every port.
+    if (node.SettingsMessageBeingEdited())
         return ItemApply::WAITS_FOR_DIALOG;
     node.m_settings = *wanted.node;
     node.m_summary->BeginEdit();

@@ -445,6 +445,11 @@ bool rkBaseNode::SwitchSettingsBeingEdited() const
                                           [](const rkSwitchPort* port) { return port->IsBeingEdited(); });
 }
 
+bool rkBaseNode::SettingsMessageBeingEdited() const
+{
+    return m_switchPorts.empty() ? IsBeingEdited() : SwitchSettingsBeingEdited();
+}
+
 bool rkBaseNode::HoldsSwitchSettingsChange() const
 {
     return m_summary->m_changed ||

@@ -174,6 +174,36 @@ TEST_F(FreshSend, SwitchSettingsCarryThePortsChangedAtThePanel)
     EXPECT_EQ(plover.name, "Panel Plover");
 }
 
+// The read before the send is on its way when the user opens the port again: the message
+// waits until the dialog is closed, then goes over a new read, never carrying the open part.
+TEST_F(FreshSend, ASettingsMessageWaitsForADialogOpenedOnAPartOfIt)
+{
+    rkSwitchPort* port = Node(PLOVER)->m_switchPorts[1];
+    auto* dialog = dynamic_cast<rkSwitchPortDialog*>(Click(port));
+    ASSERT_NE(dialog, nullptr);
+    m_user.ClickSegment(m_lab.rack, dialog->m_roleControl, SwitchPortSettings::ROLE_DISABLED);
+    m_user.Click(m_lab.rack, dialog->m_okButton);
+    m_lab.SendToDevices();
+    ASSERT_EQ(Taken(PLOVER, "GetSwitchStatus"), 1u);
+
+    ASSERT_NE(Click(port), nullptr);
+    m_lab.DeliverReplies(m_lab.RepliesInFlight());
+    Ticks(3);
+    EXPECT_EQ(Taken(PLOVER, "SetSwitchSettings"), 0u) << "sent with the port open in its dialog";
+    EXPECT_TRUE(port->m_changed);
+
+    // Closed with nothing touched: the change confirmed before goes, over a new read.
+    const size_t reads = Taken(PLOVER, "GetSwitchStatus");
+    m_user.Click(m_lab.rack, dynamic_cast<rkSwitchPortDialog*>(m_lab.rack->m_root->m_dialog)->m_okButton);
+    AtPanel(PLOVER, [](devsim::DeviceState& plover) { plover.switchPorts[3].vlan = 44; });
+    Ticks(3);
+    EXPECT_GT(Taken(PLOVER, "GetSwitchStatus"), reads);
+    ASSERT_EQ(Taken(PLOVER, "SetSwitchSettings"), 1u);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[1].role, devsim::kRoleDisabled);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[3].vlan, 44);
+    EXPECT_FALSE(port->m_changed);
+}
+
 TEST_F(FreshSend, AReadThatFailsSendsNothingAndHoldsTheChangeInRed)
 {
     auto* dialog = dynamic_cast<rkGlobalSettingsDialog*>(Click(Node(ROBIN)->m_summary));
