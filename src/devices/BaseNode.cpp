@@ -487,7 +487,7 @@ void rkBaseNode::SendNetworkSettings()
 void rkBaseNode::SendNodeSettings()
 {
     // Unread lock and display would go out as defaults: a locked device unlocked.
-    if (m_statusRead)
+    if (m_statusRead && SendsHeldChanges())
         m_freshSend.Begin();
 }
 
@@ -523,8 +523,9 @@ void rkBaseNode::WriteSettingsNow()
 void rkBaseNode::SendPortSettings(rkDMXPort* port)
 {
     using namespace DmxPortMsg;
-    // An unread port would go out Disabled and black out its output.
-    if (!port->m_read)
+    // An unread port would go out Disabled and black out its output; one out of reach
+    // stays held until it can be reached.
+    if (!port->m_read || !SendsHeldChanges())
         return;
     std::printf("Program Port %X\n", port->m_portIndex);
     const bool input = port->m_settings.direction == DmxPortSettings::DIRECTION_INPUT;

@@ -454,6 +454,25 @@ TEST_F(FreshSend, AModularSwitchDownTo10PortsIsNamedSmall)
 }
 
 // "Update" holds the changes of a device out of reach, and says why.
+// A dialog opened while the device could be reached, closed with OK (Auto Update on)
+// after it went out of reach: the change is held, nothing goes to where it cannot arrive.
+TEST_F(FreshSend, AnOkHoldsTheChangeOfADeviceThatWentOutOfReach)
+{
+    auto* dialog = dynamic_cast<rkDMXPortDialog*>(Click(Node(ROBIN)->m_dmxPorts[0]));
+    ASSERT_NE(dialog, nullptr);
+    m_user.ClickSegment(m_lab.rack, dialog->m_protocolControl, DmxPortSettings::PROTOCOL_SACN);
+    const IPv4List addresses = g_localAddresses;
+    g_localAddresses = {ModelLab::FACTORY_ADDRESS};  // the computer left the devices' subnet
+    m_user.Click(m_lab.rack, dialog->m_okButton);
+    m_lab.SendToDevices();
+    g_localAddresses = addresses;
+
+    EXPECT_EQ(Taken(ROBIN, "SetDmxPort"), 0u);
+    EXPECT_TRUE(Node(ROBIN)->m_dmxPorts[0]->m_changed);
+    EXPECT_TRUE(Node(ROBIN)->m_pendingChanges);
+    EXPECT_TRUE(StatusLine().Contains("out of reach")) << StatusLine();
+}
+
 TEST_F(FreshSend, UpdateHoldsTheChangesOfADeviceOutOfReach)
 {
     ASSERT_NO_FATAL_FAILURE(HoldSacnOnPortOne());
