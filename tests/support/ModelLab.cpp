@@ -240,6 +240,9 @@ void ModelLab::Route(devsim::Protocol protocol, uint32_t to, const devsim::Bytes
                 Answer(i, protocol, bytes);
         }
     }
+    // A device that moved away takes nothing sent to where it was.
+    if (!taken && !broadcast && IsSetRequest(protocol, bytes))
+        m_unapplied.push_back({UnappliedSet::NO_DEVICE, AppliedSetting(protocol, bytes), to});
     if (trace && !taken)
         std::printf("    nothing took %s for %s\n", devsim::ProtocolName(protocol),
                     FormatIPv4(to).utf8_str().data());
@@ -250,7 +253,7 @@ bool ModelLab::Reaches(size_t device, devsim::Protocol protocol, const devsim::B
     if (m_silent[device] || !Chance(m_faults.loss))
         return true;
     if (IsSetRequest(protocol, bytes))
-        m_unapplied.push_back({device, AppliedSetting(protocol, bytes)});
+        m_unapplied.push_back({device, AppliedSetting(protocol, bytes), devices[device].State().ip});
     if (trace)
         std::printf("    the network lost a datagram to %s\n", devices[device].Label().c_str());
     return false;
@@ -262,14 +265,14 @@ void ModelLab::Answer(size_t device, devsim::Protocol protocol, const devsim::By
     if (m_silent[device])
     {
         if (IsSetRequest(protocol, bytes))
-            m_unapplied.push_back({device, AppliedSetting(protocol, bytes)});
+            m_unapplied.push_back({device, AppliedSetting(protocol, bytes), devices[device].State().ip});
         return;
     }
     const devsim::Response response = devices[device].Handle(protocol, devsim::ByteReader(bytes));
     if (!response.request.empty() && !response.ignored)
         CheckReadBefore(device, protocol, bytes);
     if (response.ignored && IsSetRequest(protocol, bytes))
-        m_unapplied.push_back({device, AppliedSetting(protocol, bytes)});
+        m_unapplied.push_back({device, AppliedSetting(protocol, bytes), devices[device].State().ip});
     if (!response.request.empty())
         taken.push_back({device, response.request, response.ignored, bytes});
     if (trace && response.request.find("Poll") == std::string::npos && !response.request.empty())

@@ -57,8 +57,10 @@ struct NetworkFaults
 // A Set a device never applied: lost on the way, or ignored by the device.
 struct UnappliedSet
 {
-    size_t device;
+    size_t device;        // NO_DEVICE: none was at the address
     std::string setting;  // "node", "switch", "dmx<number>" or "address"
+    uint32_t address;     // where it went
+    static constexpr size_t NO_DEVICE = static_cast<size_t>(-1);
 };
 
 class ModelLab

@@ -81,7 +81,7 @@ constexpr KindWeight KINDS[] = {
     {StepKind::ToggleAutoUpdate, "toggle Auto Update", 3, DialogGate::Any, true},
     {StepKind::PressUpdate, "press Update", 3, DialogGate::Closed, true},
     {StepKind::PressUpdateUnderDialog, "press Update under a dialog", 1, DialogGate::Open, true},
-    {StepKind::ReadBackAll, "read back all", 3, DialogGate::Closed, false},
+    {StepKind::ReadBackAll, "read back all", 6, DialogGate::Closed, false},
     {StepKind::ReadBackUnderDialog, "read back all under a dialog", 1, DialogGate::Open, false},
     {StepKind::PanelChangesDmxPort, "panel changes a DMX port", 1, DialogGate::Closed, false},
     {StepKind::PanelDisablesDmxPort, "panel disables a DMX port", 1, DialogGate::Closed, false},
@@ -794,17 +794,34 @@ void RandomSession::Settle(int maxTicks)
     for (int tick = 0; tick < maxTicks; ++tick)
     {
         m_lab.DeliverReplies(m_lab.RepliesInFlight());
-        if (m_lab.AllReadBack())
+        if (ReadBackDone())
             break;
         m_lab.Tick();
     }
     m_lab.DeliverReplies(m_lab.RepliesInFlight());
 }
 
+bool RandomSession::ReadBackDone()
+{
+    for (size_t i = 0; i < m_lab.devices.size(); ++i)
+    {
+        const rkBaseNode* node = m_lab.NodeOf(i);
+        // Out of reach or lost, a device is not read and not compared.
+        if (node && (node->m_linkState == LINK_LOST || !node->IsReachable()))
+            continue;
+        if (!node)
+            return false;
+        for (const rkBaseNode* part : PartsOf(node))
+            if (part->m_queryStep != QUERY_IDLE)
+                return false;
+    }
+    return true;
+}
+
 std::string RandomSession::ReadBackAll()
 {
     Settle(SETTLE_TICKS);
-    m_checkPicture = m_lab.AllReadBack();
+    m_checkPicture = ReadBackDone();
     return m_checkPicture ? "every device read back" : "the read-back did not finish";
 }
 
@@ -902,8 +919,14 @@ bool RandomSession::Stale(size_t device, const std::string& field)
 
 void RandomSession::NoteUnappliedSets()
 {
-    for (const UnappliedSet& lost : m_lab.TakeUnappliedSets())
+    for (UnappliedSet lost : m_lab.TakeUnappliedSets())
     {
+        // Sent to where a device was before it moved out of reach.
+        for (const auto& [device, address] : m_movedFrom)
+            if (lost.device == UnappliedSet::NO_DEVICE && address == lost.address)
+                lost.device = device;
+        if (lost.device == UnappliedSet::NO_DEVICE)
+            continue;
         SettingFields& choices = m_choices[lost.device];
         for (auto it = choices.begin(); it != choices.end();)
         {
@@ -1128,10 +1151,10 @@ void RandomSession::NoteLoopChoice(const rkSwitchPort& port)
     // it cannot go out while it is looped.
     if (partner <= 0)
         return;
-    const std::string prefix = SwitchField(partner, "");
+    // Its speed is its own still.
     SettingFields& choices = m_choices[m_itemDevice];
-    for (auto it = choices.begin(); it != choices.end();)
-        it = it->first.compare(0, prefix.size(), prefix) == 0 ? choices.erase(it) : std::next(it);
+    for (const char* what : {"role", "partner", "vlan"})
+        choices.erase(SwitchField(partner, what));
 }
 
 std::string RandomSession::CheckInvariants(SessionOutcome& outcome)

@@ -151,6 +151,8 @@ private:
     std::string PassTime(uint32_t pick);
     std::string PressControlPanel(bool update);
     std::string ReadBackAll();
+    // Every device in reach and heard is read back.
+    bool ReadBackDone();
     std::string ChangeFromPanel(const Step& step);
     // The device is silent until the program finds it lost, takes the changed state if
     // one is given, and answers again.
