@@ -89,6 +89,7 @@ ItemApply WriteSwitchPort(rkBaseNode& node, const SavedDevice& wanted, int32_t n
     SetLoopPartner(number - 1, port->m_settings.loopPartner - 1, oldPartner, node.m_switchPorts,
                    node.m_switchPortCount);
     port->m_changed = true;
+    port->m_speedFollowsDevice = false;
     return ItemApply::WRITTEN;
 }
 

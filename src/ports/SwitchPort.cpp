@@ -171,6 +171,15 @@ bool rkSwitchPort::ReadEntry(const uint8_t* message, int length, int portIndex, 
     return true;
 }
 
+void rkSwitchPort::FollowSpeed(const uint8_t* message, int length, int portIndex, int entrySize)
+{
+    if (!m_speedFollowsDevice || IsBeingEdited() || !message || !EntryFits(length, portIndex, entrySize))
+        return;
+    const uint8_t speed = message[ENTRY_OFFSET + portIndex * entrySize + kEntrySpeed];
+    if (speed <= SwitchPortSettings::SPEED_SFP)
+        m_settings.speed = speed;
+}
+
 bool rkSwitchPort::WriteEntry(uint8_t* message, int length, int entrySize)
 {
     if (!message || !EntryFits(length, m_portIndex, entrySize))

@@ -204,6 +204,23 @@ TEST_F(FreshSend, ASettingsMessageWaitsForADialogOpenedOnAPartOfIt)
     EXPECT_FALSE(port->m_changed);
 }
 
+// A port's speed changed at the panel after the last read; the user changes the port's
+// role in its dialog and leaves the speed alone: the speed the switch holds goes out.
+TEST_F(FreshSend, APortsUntouchedSpeedFollowsTheSwitch)
+{
+    rkSwitchPort* port = Node(PLOVER)->m_switchPorts[3];
+    AtPanel(PLOVER, [](devsim::DeviceState& plover) { plover.switchPorts[3].speed = 2; });
+    auto* dialog = dynamic_cast<rkSwitchPortDialog*>(Click(port));
+    ASSERT_NE(dialog, nullptr);
+    m_user.ClickSegment(m_lab.rack, dialog->m_roleControl, SwitchPortSettings::ROLE_DISABLED);
+    m_user.Click(m_lab.rack, dialog->m_okButton);
+    m_lab.Exchange();
+
+    ASSERT_EQ(Taken(PLOVER, "SetSwitchSettings"), 1u);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[3].role, devsim::kRoleDisabled);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[3].speed, 2) << "the old speed went back";
+}
+
 TEST_F(FreshSend, AReadThatFailsSendsNothingAndHoldsTheChangeInRed)
 {
     auto* dialog = dynamic_cast<rkGlobalSettingsDialog*>(Click(Node(ROBIN)->m_summary));
