@@ -6,7 +6,8 @@
 // PATCHDESK_RANDOM_STEPS (steps per seed) and PATCHDESK_RANDOM_SEED (one seed instead of
 // the fixed set) run it longer or replay one seed; PATCHDESK_RANDOM_TRACE=1 prints the
 // shortest sequence's requests as the devices take them. PATCHDESK_RANDOM_REPLAY replays
-// the steps a failure printed ("kind:pick:detail kind:pick:detail ...") under its seed.
+// the steps a failure printed ("kind:pick:detail kind:pick:detail ...") under its seed;
+// PATCHDESK_RANDOM_LIST=1 lists every step of each run.
 
 #include "support/RandomSession.h"
 
@@ -171,6 +172,9 @@ TEST(RandomSequences, DevicesHoldOnlyWhatTheUserChose)
         // A replayed list is printed as it is.
         if (outcome.failed)
             ADD_FAILURE() << Readable(seed, replay ? steps : Shorten(seed, steps, outcome));
+        if (std::getenv("PATCHDESK_RANDOM_LIST"))
+            for (size_t i = 0; i < outcome.done.size(); ++i)
+                std::printf("%zu. %s\n", i + 1, outcome.done[i].c_str());
         // How often the program's picture was held against each device after a read-back.
         std::printf("seed %u: read-back comparisons per device:", seed);
         for (size_t count : outcome.comparisons)

@@ -139,6 +139,7 @@ constexpr uint32_t OUT_OF_REACH_NET = 0xC0A84D00;  // 192.168.77.0
 // Where the computer moves: within the devices' subnet, or to the next one.
 constexpr uint32_t COMPUTER_ELSEWHERE = 0x0A4E0001;  // 10.78.0.1
 constexpr uint32_t COMPUTER_NEIGHBOURS = 0x0A4D0064;  // 10.77.0.100 onwards
+constexpr uint32_t COMPUTER_AWAY_STEPS = 20;            // at most, on the other subnet
 // A look at the screen waits at most this long for the window to catch up: a few ticks,
 // so that a later repaint cannot heal a stale one.
 constexpr int SCREEN_WAIT_MS = 4 * rkRackPanel::HEARTBEAT_MS;
@@ -506,6 +507,8 @@ std::string RandomSession::Execute(const Step& step)
     for (size_t i = 0; i < m_lab.devices.size(); ++i)
         heldBefore.push_back(HeldAgainCandidates(i));
     std::string done = "(skipped)";
+    if (m_computerAwaySteps > 0 && --m_computerAwaySteps == 0)
+        m_lab.MoveComputer(ModelLab::PROGRAM_ADDRESS);
     if (entry.gate == DialogGate::Any || dialog == (entry.gate == DialogGate::Open))
         done = Perform(step);
     if (!entry.user)
@@ -1006,6 +1009,8 @@ std::string RandomSession::MoveComputer(const Step& step)
     uint32_t address = ModelLab::PROGRAM_ADDRESS;
     if ((now & ModelLab::PROGRAM_MASK) == (ModelLab::PROGRAM_ADDRESS & ModelLab::PROGRAM_MASK))
         address = step.detail % 3 == 0 ? COMPUTER_ELSEWHERE : COMPUTER_NEIGHBOURS + step.pick % 100;
+    // On another subnet for a few steps only, or every device would stay out of reach.
+    m_computerAwaySteps = address == COMPUTER_ELSEWHERE ? 1 + static_cast<int>(step.pick % COMPUTER_AWAY_STEPS) : 0;
     m_lab.MoveComputer(address);
     return "the computer is at " + Text(FormatIPv4(address));
 }

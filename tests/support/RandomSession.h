@@ -88,7 +88,7 @@ enum class StepKind
     PanelChangesPortCount,  // the modular switch turns 10 or 18 ports, after a pause
     DeviceOutOfReach,       // moved to an address on none of the computer's subnets
     DeviceBackInReach,
-    ComputerMoves,          // within its subnet, or to another and back
+    ComputerMoves,          // within its subnet, or to another for a few steps
     DeviceIgnoresSets,      // toggles: a device applies no Set at all
     LookAtScreen,           // the window against a whole repaint
 };
@@ -242,6 +242,7 @@ private:
     // Per device moved out of reach: the address it had.
     std::map<size_t, uint32_t> m_movedFrom;
     std::vector<size_t> m_comparisons;
+    int m_computerAwaySteps = 0;  // steps left until the computer is back on the devices' subnet
     wxBitmap m_canvas;
     std::vector<SettingFields> m_deviceBefore;
     // Per device: the values the user confirmed that the device does not hold yet.
