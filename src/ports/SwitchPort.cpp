@@ -139,7 +139,9 @@ void rkSwitchPort::MarkChanged()
 
 bool rkSwitchPort::IsHeld() const
 {
-    return m_changed || IsBeingEdited() || m_settling.Settling();
+    // A port the switch settings carried only as a copy follows the switch at once: a
+    // change made at its panel right after the send must not go back with the next one.
+    return m_changed || IsBeingEdited() || m_settling.SettlingChange();
 }
 
 bool rkSwitchPort::EntryFits(int length, int portIndex, int entrySize)

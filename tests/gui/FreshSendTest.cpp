@@ -113,6 +113,14 @@ protected:
         ASSERT_EQ(m_lab.rack->m_root->m_dialog, nullptr);
         ASSERT_TRUE(Node(ROBIN)->m_dmxPorts[0]->m_changed);
     }
+    // The switch port set to Disabled in its dialog, and OK.
+    void DisablePort(rkSwitchPort* port)
+    {
+        auto* dialog = dynamic_cast<rkSwitchPortDialog*>(Click(port));
+        ASSERT_NE(dialog, nullptr);
+        m_user.ClickSegment(m_lab.rack, dialog->m_roleControl, SwitchPortSettings::ROLE_DISABLED);
+        m_user.Click(m_lab.rack, dialog->m_okButton);
+    }
     wxString StatusLine() const { return m_lab.frame->GetStatusBar()->GetStatusText(1); }
     size_t Taken(size_t device, const char* request) const
     {
@@ -179,10 +187,7 @@ TEST_F(FreshSend, SwitchSettingsCarryThePortsChangedAtThePanel)
 TEST_F(FreshSend, ASettingsMessageWaitsForADialogOpenedOnAPartOfIt)
 {
     rkSwitchPort* port = Node(PLOVER)->m_switchPorts[1];
-    auto* dialog = dynamic_cast<rkSwitchPortDialog*>(Click(port));
-    ASSERT_NE(dialog, nullptr);
-    m_user.ClickSegment(m_lab.rack, dialog->m_roleControl, SwitchPortSettings::ROLE_DISABLED);
-    m_user.Click(m_lab.rack, dialog->m_okButton);
+    ASSERT_NO_FATAL_FAILURE(DisablePort(port));
     m_lab.SendToDevices();
     ASSERT_EQ(Taken(PLOVER, "GetSwitchStatus"), 1u);
 
@@ -210,15 +215,28 @@ TEST_F(FreshSend, APortsUntouchedSpeedFollowsTheSwitch)
 {
     rkSwitchPort* port = Node(PLOVER)->m_switchPorts[3];
     AtPanel(PLOVER, [](devsim::DeviceState& plover) { plover.switchPorts[3].speed = 2; });
-    auto* dialog = dynamic_cast<rkSwitchPortDialog*>(Click(port));
-    ASSERT_NE(dialog, nullptr);
-    m_user.ClickSegment(m_lab.rack, dialog->m_roleControl, SwitchPortSettings::ROLE_DISABLED);
-    m_user.Click(m_lab.rack, dialog->m_okButton);
+    ASSERT_NO_FATAL_FAILURE(DisablePort(port));
     m_lab.Exchange();
 
     ASSERT_EQ(Taken(PLOVER, "SetSwitchSettings"), 1u);
     EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[3].role, devsim::kRoleDisabled);
     EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[3].speed, 2) << "the old speed went back";
+}
+
+// Within the hold after a switch settings message, a port it carried only as a copy
+// follows the switch: the next message carries what the panel set there meanwhile.
+TEST_F(FreshSend, APanelChangeWithinTheHoldAfterASendIsNotUndoneByTheNext)
+{
+    ASSERT_NO_FATAL_FAILURE(DisablePort(Node(PLOVER)->m_switchPorts[1]));
+    m_lab.Exchange();
+    ASSERT_EQ(Taken(PLOVER, "SetSwitchSettings"), 1u);
+    AtPanel(PLOVER, [](devsim::DeviceState& plover) { plover.switchPorts[3].speed = 2; });
+    ASSERT_NO_FATAL_FAILURE(DisablePort(Node(PLOVER)->m_switchPorts[2]));
+    m_lab.Exchange();
+
+    ASSERT_EQ(Taken(PLOVER, "SetSwitchSettings"), 2u);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[2].role, devsim::kRoleDisabled);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[3].speed, 2) << "the panel's speed was undone";
 }
 
 TEST_F(FreshSend, AReadThatFailsSendsNothingAndHoldsTheChangeInRed)
