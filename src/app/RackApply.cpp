@@ -16,28 +16,33 @@ namespace
 {
 using Item = SettingDifference::Item;
 
-bool IsNodeItem(const SettingDifference& item)
+unsigned FieldOf(const SettingDifference& item)
 {
-    return item.item == Item::NAME || item.item == Item::LOCK || item.item == Item::DISPLAY;
+    switch (item.item)
+    {
+    case Item::NAME:
+        return rkCanvasUIControl::FIELD_NAME;
+    case Item::LOCK:
+        return rkCanvasUIControl::FIELD_LOCK;
+    case Item::DISPLAY:
+        return rkCanvasUIControl::FIELD_DISPLAY;
+    default:
+        return 0;
+    }
 }
 
-// A switch carries its name, lock and display in its switch settings, with every port.
-bool NodeSettingsBeingEdited(const rkBaseNode& node)
-{
-    return node.m_switchPorts.empty() ? node.IsBeingEdited() : node.SwitchSettingsBeingEdited();
-}
-
-ItemApply ApplyNodeSettings(rkBaseNode& node, const SavedDevice& wanted)
+// fields: the ticked ones, which become the user's beside any the user still holds from
+// the node's dialog; the others go out as the fresh read before the send finds them.
+ItemApply ApplyNodeSettings(rkBaseNode& node, const SavedDevice& wanted, unsigned fields)
 {
     if (!wanted.node || !node.m_statusRead)
         return ItemApply::ABSENT;
-    if (NodeSettingsBeingEdited(node))
+    // A switch carries its name, lock and display in its switch settings, with every port.
+    if (node.SettingsMessageBeingEdited())
         return ItemApply::WAITS_FOR_DIALOG;
     node.m_settings = *wanted.node;
-    // Written whole: every field is the user's now, also beside a name still held from
-    // the node's dialog, so a fresh read of the device keeps none of them.
-    node.m_summary->m_touched = rkCanvasUIControl::FIELD_NAME | rkCanvasUIControl::FIELD_LOCK |
-                                rkCanvasUIControl::FIELD_DISPLAY;
+    node.m_summary->BeginEdit();
+    node.m_summary->m_touched |= fields;
     node.m_summary->MarkChanged();
     return ItemApply::WRITTEN;
 }
@@ -84,6 +89,7 @@ ItemApply WriteSwitchPort(rkBaseNode& node, const SavedDevice& wanted, int32_t n
     SetLoopPartner(number - 1, port->m_settings.loopPartner - 1, oldPartner, node.m_switchPorts,
                    node.m_switchPortCount);
     port->m_changed = true;
+    port->m_speedFollowsDevice = false;
     return ItemApply::WRITTEN;
 }
 
@@ -123,12 +129,14 @@ void ApplySwitchPorts(rkBaseNode& node, const SavedDevice& wanted,
 void ApplyNodeItems(rkBaseNode& node, const SavedDevice& wanted,
                     const std::vector<SettingDifference>& items, std::vector<ItemApply>& out)
 {
-    const auto first = std::find_if(items.begin(), items.end(), IsNodeItem);
-    if (first == items.end())
+    unsigned fields = 0;
+    for (const SettingDifference& item : items)
+        fields |= FieldOf(item);
+    if (fields == 0)
         return;
-    const ItemApply outcome = ApplyNodeSettings(node, wanted);
+    const ItemApply outcome = ApplyNodeSettings(node, wanted, fields);
     for (size_t i = 0; i < items.size(); ++i)
-        if (IsNodeItem(items[i]))
+        if (FieldOf(items[i]) != 0)
             out[i] = outcome;
 }
 }  // namespace

@@ -24,6 +24,7 @@ public:
     // carriedChange: the message carried the user's change of it, not only a copy.
     void Start(bool carriedChange)
     {
+        m_carried = (Settling() && m_carried) || carriedChange;
         if (!Settling())
             ++s_settling;
         m_leftMs = SETTLE_MS;
@@ -38,6 +39,9 @@ public:
             --s_settling;
     }
     bool Settling() const { return m_leftMs > 0; }
+    // Settling from a message that carried the user's change of it, not only a copy of
+    // what the device held: only such a value is kept against the device's reports.
+    bool SettlingChange() const { return Settling() && m_carried; }
     // The device answered after the hold: what was sent reached a device that was there.
     void Heard()
     {
@@ -59,5 +63,6 @@ public:
 private:
     int m_leftMs = 0;
     bool m_unheard = false;
+    bool m_carried = false;
     static inline int s_settling = 0;
 };

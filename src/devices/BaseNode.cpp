@@ -445,6 +445,11 @@ bool rkBaseNode::SwitchSettingsBeingEdited() const
                                           [](const rkSwitchPort* port) { return port->IsBeingEdited(); });
 }
 
+bool rkBaseNode::SettingsMessageBeingEdited() const
+{
+    return m_switchPorts.empty() ? IsBeingEdited() : SwitchSettingsBeingEdited();
+}
+
 bool rkBaseNode::HoldsSwitchSettingsChange() const
 {
     return m_summary->m_changed ||
@@ -482,7 +487,7 @@ void rkBaseNode::SendNetworkSettings()
 void rkBaseNode::SendNodeSettings()
 {
     // Unread lock and display would go out as defaults: a locked device unlocked.
-    if (m_statusRead)
+    if (m_statusRead && SendsHeldChanges())
         m_freshSend.Begin();
 }
 
@@ -518,8 +523,9 @@ void rkBaseNode::WriteSettingsNow()
 void rkBaseNode::SendPortSettings(rkDMXPort* port)
 {
     using namespace DmxPortMsg;
-    // An unread port would go out Disabled and black out its output.
-    if (!port->m_read)
+    // An unread port would go out Disabled and black out its output; one out of reach
+    // stays held until it can be reached.
+    if (!port->m_read || !SendsHeldChanges())
         return;
     std::fprintf(g_diagnostics, "Program Port %X\n", port->m_portIndex);
     const bool input = port->m_settings.direction == DmxPortSettings::DIRECTION_INPUT;

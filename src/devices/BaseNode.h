@@ -105,6 +105,9 @@ public:
     // out until the dialog's OK sends or holds them.
     bool NetworkBeingEdited() const;
     bool SwitchSettingsBeingEdited() const;  // the node settings or a switch port
+    // A part of the settings message is open in a dialog: the node settings, and on a
+    // switch any of its ports.
+    bool SettingsMessageBeingEdited() const;
     // The user holds an unsent change of the node settings or of a switch port.
     bool HoldsSwitchSettingsChange() const;
     // Forgets what was read of the DMX ports: a module put in a slot is another module.

@@ -35,6 +35,13 @@ void rkFreshSend::SendOnceRead()
     if (!Waiting() || !m_statusIn || !m_nameIn)
         return;
     m_retriesLeft = 0;
+    // A dialog opened on a part of the message while the read was on its way: the message
+    // would carry what the dialog shows. It goes once the dialog closes, over a new read.
+    if (m_node.SettingsMessageBeingEdited())
+    {
+        m_afterDialog = true;
+        return;
+    }
     m_node.WriteSettingsNow();
     if (m_networkAfter)
     {
@@ -45,6 +52,12 @@ void rkFreshSend::SendOnceRead()
 
 void rkFreshSend::Tick()
 {
+    if (m_afterDialog && !m_node.SettingsMessageBeingEdited())
+    {
+        m_afterDialog = false;
+        Begin();
+        return;
+    }
     if (!Waiting())
         return;
     if (--m_retriesLeft > 0)

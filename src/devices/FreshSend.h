@@ -32,6 +32,7 @@ private:
     void SendOnceRead();
 
     int m_retriesLeft = 0;
+    bool m_afterDialog = false;  // read while a part was open in a dialog: sent once it closes
     bool m_statusIn = false;
     bool m_nameIn = false;
     bool m_networkAfter = false;

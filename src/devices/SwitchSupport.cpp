@@ -67,6 +67,8 @@ void ApplySwitchStatus(rkBaseNode& node, const SwitchMsg::Fields& fields, const 
     for (int i = 0; i < fields.entryCount; ++i)
         if (!node.m_switchPorts[i]->IsHeld())
             node.m_switchPorts[i]->ReadEntry(data, length, i, form.entrySize);
+        else
+            node.m_switchPorts[i]->FollowSpeed(data, length, i, form.entrySize);
 }
 
 bool ReadUnreadEntries(rkBaseNode& node, const SwitchMsg::Fields& fields, const uint8_t* data,

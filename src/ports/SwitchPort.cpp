@@ -139,7 +139,9 @@ void rkSwitchPort::MarkChanged()
 
 bool rkSwitchPort::IsHeld() const
 {
-    return m_changed || IsBeingEdited() || m_settling.Settling();
+    // A port the switch settings carried only as a copy follows the switch at once: a
+    // change made at its panel right after the send must not go back with the next one.
+    return m_changed || IsBeingEdited() || m_settling.SettlingChange();
 }
 
 bool rkSwitchPort::EntryFits(int length, int portIndex, int entrySize)
@@ -169,6 +171,15 @@ bool rkSwitchPort::ReadEntry(const uint8_t* message, int length, int portIndex, 
     }
     m_read = true;
     return true;
+}
+
+void rkSwitchPort::FollowSpeed(const uint8_t* message, int length, int portIndex, int entrySize)
+{
+    if (!m_speedFollowsDevice || IsBeingEdited() || !message || !EntryFits(length, portIndex, entrySize))
+        return;
+    const uint8_t speed = message[ENTRY_OFFSET + portIndex * entrySize + kEntrySpeed];
+    if (speed <= SwitchPortSettings::SPEED_SFP)
+        m_settings.speed = speed;
 }
 
 bool rkSwitchPort::WriteEntry(uint8_t* message, int length, int entrySize)

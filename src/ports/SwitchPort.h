@@ -53,6 +53,12 @@ public:
     bool m_changed = false;
     SentSettling m_settling;
     bool m_read = false;  // the switch has reported this port's entry
+    // The speed is not the user's (its dialog opened on an unheld port and its speed was
+    // left alone): held or not, it follows what the switch reports.
+    bool m_speedFollowsDevice = false;
+    // Takes the reported speed into a held port whose speed is not the user's, while no
+    // dialog is open on it (a dialog holds its whole item).
+    void FollowSpeed(const uint8_t* message, int length, int portIndex, int entrySize);
     wxString m_portText;
     SwitchPortSettings m_settings;  // as read, or as the user changed them
     bool m_hasComboCage = false;

@@ -63,6 +63,9 @@ rkSwitchPortDialog::rkSwitchPortDialog(rkCanvasControl* parent, rkSwitchPort* po
                        : 0),
       m_openedVlan(port->m_settings.vlan), m_opened(port->m_settings)
 {
+    // Opened on a port with nothing of the user's held: its speed is theirs once pressed.
+    if (!port->IsHeld())
+        port->m_speedFollowsDevice = true;
     CreateSegments();
     SetSize(wxSize(Scaled(40) + m_roleControl->m_size.x, Scaled(DialogHeight)));
     CreateFields();
@@ -161,6 +164,7 @@ bool rkSwitchPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
     }
     if (m_speedControl && sender == m_speedControl)
     {
+        m_port->m_speedFollowsDevice = false;
         m_port->m_settings.speed = m_speedControl->m_selection;
         Refresh();
         return true;

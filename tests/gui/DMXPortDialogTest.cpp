@@ -13,6 +13,7 @@
 #include "ports/DMXPortDialog.h"
 #include "support/CanvasProbe.h"
 #include "support/CapturedSockets.h"
+#include "support/LocalSubnet.h"
 #include "support/OffScreen.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@ wxPoint RootPosition(const rkCanvasControl* control, const rkCanvasControl* dial
 class DMXPortDialogTest : public ::testing::Test
 {
 protected:
+    // The computer on the node's subnet: settings go only to a device in reach.
+    const LocalSubnet m_subnet{"10.77.0.1"};
     void SetUp() override
     {
         m_root.m_viewSize = wxSize(800, 600);

@@ -113,6 +113,14 @@ protected:
         ASSERT_EQ(m_lab.rack->m_root->m_dialog, nullptr);
         ASSERT_TRUE(Node(ROBIN)->m_dmxPorts[0]->m_changed);
     }
+    // The switch port set to Disabled in its dialog, and OK.
+    void DisablePort(rkSwitchPort* port)
+    {
+        auto* dialog = dynamic_cast<rkSwitchPortDialog*>(Click(port));
+        ASSERT_NE(dialog, nullptr);
+        m_user.ClickSegment(m_lab.rack, dialog->m_roleControl, SwitchPortSettings::ROLE_DISABLED);
+        m_user.Click(m_lab.rack, dialog->m_okButton);
+    }
     wxString StatusLine() const { return m_lab.frame->GetStatusBar()->GetStatusText(1); }
     size_t Taken(size_t device, const char* request) const
     {
@@ -172,6 +180,63 @@ TEST_F(FreshSend, SwitchSettingsCarryThePortsChangedAtThePanel)
     EXPECT_EQ(plover.switchPorts[1].role, devsim::kRoleDisabled);
     EXPECT_EQ(plover.switchPorts[3].vlan, 33);
     EXPECT_EQ(plover.name, "Panel Plover");
+}
+
+// The read before the send is on its way when the user opens the port again: the message
+// waits until the dialog is closed, then goes over a new read, never carrying the open part.
+TEST_F(FreshSend, ASettingsMessageWaitsForADialogOpenedOnAPartOfIt)
+{
+    rkSwitchPort* port = Node(PLOVER)->m_switchPorts[1];
+    ASSERT_NO_FATAL_FAILURE(DisablePort(port));
+    m_lab.SendToDevices();
+    ASSERT_EQ(Taken(PLOVER, "GetSwitchStatus"), 1u);
+
+    ASSERT_NE(Click(port), nullptr);
+    m_lab.DeliverReplies(m_lab.RepliesInFlight());
+    Ticks(3);
+    EXPECT_EQ(Taken(PLOVER, "SetSwitchSettings"), 0u) << "sent with the port open in its dialog";
+    EXPECT_TRUE(port->m_changed);
+
+    // Closed with nothing touched: the change confirmed before goes, over a new read.
+    const size_t reads = Taken(PLOVER, "GetSwitchStatus");
+    m_user.Click(m_lab.rack, dynamic_cast<rkSwitchPortDialog*>(m_lab.rack->m_root->m_dialog)->m_okButton);
+    AtPanel(PLOVER, [](devsim::DeviceState& plover) { plover.switchPorts[3].vlan = 44; });
+    Ticks(3);
+    EXPECT_GT(Taken(PLOVER, "GetSwitchStatus"), reads);
+    ASSERT_EQ(Taken(PLOVER, "SetSwitchSettings"), 1u);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[1].role, devsim::kRoleDisabled);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[3].vlan, 44);
+    EXPECT_FALSE(port->m_changed);
+}
+
+// A port's speed changed at the panel after the last read; the user changes the port's
+// role in its dialog and leaves the speed alone: the speed the switch holds goes out.
+TEST_F(FreshSend, APortsUntouchedSpeedFollowsTheSwitch)
+{
+    rkSwitchPort* port = Node(PLOVER)->m_switchPorts[3];
+    AtPanel(PLOVER, [](devsim::DeviceState& plover) { plover.switchPorts[3].speed = 2; });
+    ASSERT_NO_FATAL_FAILURE(DisablePort(port));
+    m_lab.Exchange();
+
+    ASSERT_EQ(Taken(PLOVER, "SetSwitchSettings"), 1u);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[3].role, devsim::kRoleDisabled);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[3].speed, 2) << "the old speed went back";
+}
+
+// Within the hold after a switch settings message, a port it carried only as a copy
+// follows the switch: the next message carries what the panel set there meanwhile.
+TEST_F(FreshSend, APanelChangeWithinTheHoldAfterASendIsNotUndoneByTheNext)
+{
+    ASSERT_NO_FATAL_FAILURE(DisablePort(Node(PLOVER)->m_switchPorts[1]));
+    m_lab.Exchange();
+    ASSERT_EQ(Taken(PLOVER, "SetSwitchSettings"), 1u);
+    AtPanel(PLOVER, [](devsim::DeviceState& plover) { plover.switchPorts[3].speed = 2; });
+    ASSERT_NO_FATAL_FAILURE(DisablePort(Node(PLOVER)->m_switchPorts[2]));
+    m_lab.Exchange();
+
+    ASSERT_EQ(Taken(PLOVER, "SetSwitchSettings"), 2u);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[2].role, devsim::kRoleDisabled);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[3].speed, 2) << "the panel's speed was undone";
 }
 
 TEST_F(FreshSend, AReadThatFailsSendsNothingAndHoldsTheChangeInRed)
@@ -424,6 +489,25 @@ TEST_F(FreshSend, AModularSwitchDownTo10PortsIsNamedSmall)
 }
 
 // "Update" holds the changes of a device out of reach, and says why.
+// A dialog opened while the device could be reached, closed with OK (Auto Update on)
+// after it went out of reach: the change is held, nothing goes to where it cannot arrive.
+TEST_F(FreshSend, AnOkHoldsTheChangeOfADeviceThatWentOutOfReach)
+{
+    auto* dialog = dynamic_cast<rkDMXPortDialog*>(Click(Node(ROBIN)->m_dmxPorts[0]));
+    ASSERT_NE(dialog, nullptr);
+    m_user.ClickSegment(m_lab.rack, dialog->m_protocolControl, DmxPortSettings::PROTOCOL_SACN);
+    const IPv4List addresses = g_localAddresses;
+    g_localAddresses = {ModelLab::FACTORY_ADDRESS};  // the computer left the devices' subnet
+    m_user.Click(m_lab.rack, dialog->m_okButton);
+    m_lab.SendToDevices();
+    g_localAddresses = addresses;
+
+    EXPECT_EQ(Taken(ROBIN, "SetDmxPort"), 0u);
+    EXPECT_TRUE(Node(ROBIN)->m_dmxPorts[0]->m_changed);
+    EXPECT_TRUE(Node(ROBIN)->m_pendingChanges);
+    EXPECT_TRUE(StatusLine().Contains("out of reach")) << StatusLine();
+}
+
 TEST_F(FreshSend, UpdateHoldsTheChangesOfADeviceOutOfReach)
 {
     ASSERT_NO_FATAL_FAILURE(HoldSacnOnPortOne());

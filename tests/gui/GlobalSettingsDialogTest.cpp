@@ -12,6 +12,7 @@
 #include "ports/GlobalSettingsDialog.h"
 #include "support/CanvasProbe.h"
 #include "support/CapturedSockets.h"
+#include "support/LocalSubnet.h"
 #include "support/NodeSettingsBytes.h"
 #include "support/OffScreen.h"
 
@@ -28,6 +29,8 @@ const wxSize kView(800, 600);
 class NodeSettingsDialog : public ::testing::Test
 {
 protected:
+    // The computer on the node's subnet: settings go only to a device in reach.
+    const LocalSubnet m_subnet{"10.77.0.1"};
     NodeSettingsDialog()
     {
         m_root.m_viewSize = kView;

@@ -11,6 +11,7 @@
 #include "ports/EthernetPort.h"
 #include "ports/SwitchPort.h"
 #include "support/CapturingSocket.h"
+#include "support/LocalSubnet.h"
 #include "support/OffScreen.h"
 #include "support/TextRecordingContext.h"
 
@@ -41,6 +42,8 @@ public:
 class PortControls : public ::testing::Test
 {
 protected:
+    // The computer on the node's subnet: settings go only to a device in reach.
+    const LocalSubnet m_subnet{"10.77.0.1"};
     void SetUp() override
     {
         g_tarnetSocket = &m_tarnet;

@@ -606,6 +606,36 @@ TEST_F(ApplyTicked, WritesOnlyTheTickedRowAndNothingThatChangedSinceTheCompariso
     EXPECT_TRUE(m_lab.UnreadSends().empty());
 }
 
+// A ticked display goes out in the settings message beside the lock and the name, and
+// those carry what the device holds at the send, for every kind of device.
+TEST_F(ApplyTicked, AnAppliedDisplayCarriesTheLockAndNameTheDeviceHoldsNow)
+{
+    for (const Device device : {ROBIN, PLOVER})
+    {
+        SCOPED_TRACE(m_lab.devices[device].Label());
+        devsim::DeviceState state = m_lab.devices[device].State();
+        const uint8_t savedDisplay = state.displayCode;
+        state.displayCode = savedDisplay == 2 ? 1 : 2;
+        m_lab.ReplaceState(device, state);
+        ASSERT_TRUE(ReadAllAgain(m_lab));
+        rkCompareWindow* window = Compare(m_saved);
+        const wxString name = wxString::FromUTF8(state.name);
+        TickOnly(window, name, "Display");
+
+        // Lock and name change at the panel after the last read.
+        state.lockCode = 2;
+        state.name = "Panel Name";
+        m_lab.ReplaceState(device, state);
+        PressApply(window);
+        m_lab.Exchange();
+        const devsim::DeviceState& now = m_lab.devices[device].State();
+        EXPECT_EQ(now.displayCode, savedDisplay) << "the ticked display was not written";
+        EXPECT_EQ(now.lockCode, 2) << "the unticked lock went back to the program's old copy";
+        EXPECT_EQ(now.name, "Panel Name") << "the unticked name went back to the program's old copy";
+        PassTheHold(m_lab);
+    }
+}
+
 TEST_F(ApplyTicked, ARowThatChangedSinceTheComparisonIsNotWrittenAndNamed)
 {
     Rename(m_lab, ROBIN, "Spare Robin");

@@ -5,7 +5,9 @@
 //
 // PATCHDESK_RANDOM_STEPS (steps per seed) and PATCHDESK_RANDOM_SEED (one seed instead of
 // the fixed set) run it longer or replay one seed; PATCHDESK_RANDOM_TRACE=1 prints the
-// shortest sequence's requests as the devices take them.
+// shortest sequence's requests as the devices take them. PATCHDESK_RANDOM_REPLAY replays
+// the steps a failure printed ("kind:pick:detail kind:pick:detail ...") under its seed;
+// PATCHDESK_RANDOM_LIST=1 lists every step of each run.
 
 #include "support/RandomSession.h"
 
@@ -51,9 +53,9 @@ std::vector<uint32_t> Seeds()
     return std::vector<uint32_t>(std::begin(SEEDS), std::end(SEEDS));
 }
 
-SessionOutcome Replay(const std::vector<Step>& steps, bool traced = false)
+SessionOutcome Replay(uint32_t seed, const std::vector<Step>& steps, bool traced = false)
 {
-    RandomSession session(RACK);
+    RandomSession session(RACK, seed);
     if (traced)
         session.Trace();
     if (!session.Start())
@@ -68,7 +70,7 @@ SessionOutcome Replay(const std::vector<Step>& steps, bool traced = false)
 // The shortest tail of the steps that still breaks the same invariant on the same kind
 // of field, then ever smaller runs left out of it (delta debugging); every candidate is
 // cut after the step where it fails.
-std::vector<Step> Shorten(std::vector<Step> steps, const SessionOutcome& first)
+std::vector<Step> Shorten(uint32_t seed, std::vector<Step> steps, const SessionOutcome& first)
 {
     const auto until = std::chrono::steady_clock::now() + MAX_SHRINK_TIME;
     int replays = 0;
@@ -77,7 +79,7 @@ std::vector<Step> Shorten(std::vector<Step> steps, const SessionOutcome& first)
     };
     const auto stillFails = [&](std::vector<Step>& candidate) {
         ++replays;
-        const SessionOutcome outcome = Replay(candidate);
+        const SessionOutcome outcome = Replay(seed, candidate);
         if (!outcome.failed || outcome.invariant != first.invariant)
             return false;
         candidate.resize(outcome.failingStep + 1);
@@ -115,14 +117,40 @@ std::vector<Step> Shorten(std::vector<Step> steps, const SessionOutcome& first)
     return steps;
 }
 
+// The steps as PATCHDESK_RANDOM_REPLAY takes them.
+std::string Replayable(const std::vector<Step>& steps)
+{
+    std::ostringstream text;
+    for (const Step& step : steps)
+        text << (&step == &steps.front() ? "" : " ") << static_cast<int>(step.kind) << ":"
+             << step.pick << ":" << step.detail;
+    return text.str();
+}
+
+std::vector<Step> StepsToReplay(const char* text)
+{
+    std::vector<Step> steps;
+    std::istringstream in(text);
+    int kind = 0;
+    Step step{};
+    char colon = 0;
+    while (in >> kind >> colon >> step.pick >> colon >> step.detail)
+    {
+        step.kind = static_cast<StepKind>(kind);
+        steps.push_back(step);
+    }
+    return steps;
+}
+
 std::string Readable(uint32_t seed, const std::vector<Step>& steps)
 {
-    const SessionOutcome outcome = Replay(steps, std::getenv("PATCHDESK_RANDOM_TRACE") != nullptr);
+    const SessionOutcome outcome = Replay(seed, steps, std::getenv("PATCHDESK_RANDOM_TRACE") != nullptr);
     std::ostringstream text;
     text << "seed " << seed << ": shortest failing sequence, " << steps.size() << " steps:\n";
     for (size_t i = 0; i < outcome.done.size(); ++i)
         text << "  " << i + 1 << ". " << outcome.done[i] << "\n";
-    text << outcome.failure;
+    text << outcome.failure << "replay with PATCHDESK_RANDOM_SEED=" << seed
+         << " PATCHDESK_RANDOM_REPLAY=\"" << Replayable(steps) << "\"\n";
     return text.str();
 }
 } // namespace
@@ -134,14 +162,29 @@ TEST(RandomSequences, DevicesHoldOnlyWhatTheUserChose)
     std::chrono::duration<double> spent{};
     for (uint32_t seed : Seeds())
     {
-        const std::vector<Step> steps = RandomSteps(seed, count);
+        const char* replay = std::getenv("PATCHDESK_RANDOM_REPLAY");
+        const std::vector<Step> steps = replay ? StepsToReplay(replay) : RandomSteps(seed, count);
         const auto start = std::chrono::steady_clock::now();
-        const SessionOutcome outcome = Replay(steps);
+        const SessionOutcome outcome = Replay(seed, steps);
         spent += std::chrono::steady_clock::now() - start;
         stepsRun += outcome.done.size();
         ASSERT_FALSE(outcome.done.empty()) << outcome.failure;
+        // A replayed list is printed as it is.
         if (outcome.failed)
-            ADD_FAILURE() << Readable(seed, Shorten(steps, outcome));
+            ADD_FAILURE() << Readable(seed, replay ? steps : Shorten(seed, steps, outcome));
+        if (std::getenv("PATCHDESK_RANDOM_LIST"))
+            for (size_t i = 0; i < outcome.done.size(); ++i)
+                std::printf("%zu. %s\n", i + 1, outcome.done[i].c_str());
+        // How often the program's picture was held against each device after a read-back.
+        std::printf("seed %u: read-back comparisons per device:", seed);
+        for (size_t count : outcome.comparisons)
+            std::printf(" %zu", count);
+        std::printf("\n");
+        for (size_t device = 0; !outcome.failed && !replay && device < outcome.comparisons.size(); ++device)
+        {
+            EXPECT_GT(outcome.comparisons[device], 0u)
+                << "seed " << seed << ": device " << device << " was never compared after a read-back";
+        }
     }
     std::printf("random sequences: %zu steps in %.1f s, %.0f steps per second\n", stepsRun,
                 spent.count(), stepsRun / std::max(spent.count(), 1e-9));

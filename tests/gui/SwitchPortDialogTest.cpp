@@ -15,6 +15,7 @@
 #include "support/Bytes.h"
 #include "support/CanvasProbe.h"
 #include "support/CapturedSockets.h"
+#include "support/LocalSubnet.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,8 @@ class SwitchPortDialogTest : public ::testing::Test
 {
 protected:
     SwitchPortDialogTest() { root.m_viewSize = ViewSize; }
+    // The computer on the switches' subnet: settings go only to a device in reach.
+    const LocalSubnet m_subnet{"10.77.0.1"};
     ~SwitchPortDialogTest() override { g_autoSend = m_savedAutoSend; }
 
     // A switch whose every port the device has reported, Normal on VLAN 1 unless set.

@@ -8,6 +8,7 @@
 #include "common/IPv4.h"
 #include "devices/BaseNode.h"
 #include "devices/DeviceRegistry.h"
+#include "devices/FreshSend.h"
 #include "support/CapturedSockets.h"
 #include "support/EventLoop.h"
 
@@ -20,15 +21,6 @@
 namespace
 {
 constexpr uint32_t LIMITED_BROADCAST = 0xFFFFFFFF;
-
-// The interface table the program would read on a computer with both subnets.
-struct Subnet
-{
-    uint32_t address;
-    uint32_t mask;
-};
-constexpr Subnet SUBNETS[] = {{ModelLab::PROGRAM_ADDRESS, ModelLab::PROGRAM_MASK},
-                              {ModelLab::FACTORY_ADDRESS, ModelLab::FACTORY_MASK}};
 
 // The program's interface globals, kept for the tests that run after the lab.
 struct SavedInterfaces
@@ -72,6 +64,26 @@ std::string SettingOf(devsim::Protocol protocol, const devsim::Bytes& bytes, boo
         return "";
     }
 }
+bool IsSetRequest(devsim::Protocol protocol, const devsim::Bytes& bytes)
+{
+    const std::optional<uint16_t> code = devsim::ReadOpcode(protocol, devsim::ByteReader(bytes));
+    if (protocol == devsim::Protocol::Update)
+        return code && *code == devsim::opcode::kSetIpConfig;
+    return protocol == devsim::Protocol::Tarnet && code &&
+           (*code == devsim::opcode::kSetNodeSettings || *code == devsim::opcode::kSetDmxPort ||
+            *code == devsim::opcode::kSetSwitchSettings);
+}
+
+// The setting a Set request carries: as SettingOf names it, or "address".
+std::string AppliedSetting(devsim::Protocol protocol, const devsim::Bytes& bytes)
+{
+    return protocol == devsim::Protocol::Update ? "address" : SettingOf(protocol, bytes, false);
+}
+
+std::string Text(const wxString& text)
+{
+    return text.utf8_string();
+}
 } // namespace
 
 ModelLab::ModelLab(const std::vector<std::string>& rackLines)
@@ -89,6 +101,7 @@ ModelLab::ModelLab(const std::vector<std::string>& rackLines)
     }
     m_silent.assign(devices.size(), false);
     m_readByProgram.resize(devices.size());
+    m_statusCounts.resize(devices.size());
     Saved() = SavedInterfaces();
     frame = new rkMainFrame("PatchDesk against the device model");
     frame->m_timer.Stop();
@@ -98,24 +111,9 @@ ModelLab::ModelLab(const std::vector<std::string>& rackLines)
     rack->m_now = [this] { return m_clock; };
     rack->m_lastTick = m_clock;
     m_sockets = std::make_unique<CapturedSockets>();
-    g_localAddresses.clear();
-    g_netmasks.clear();
-    g_broadcastAddresses.clear();
-    g_broadcastTexts.Clear();
-    for (const Subnet& subnet : SUBNETS)
-    {
-        g_localAddresses.push_back(subnet.address);
-        g_netmasks.push_back(subnet.mask);
-        g_broadcastAddresses.push_back(subnet.address | ~subnet.mask);
-        g_broadcastTexts.Add(FormatIPv4(subnet.address | ~subnet.mask));
-    }
-    for (ntBaseSocket* socket : {static_cast<ntBaseSocket*>(&m_sockets->tarnet),
-                                 static_cast<ntBaseSocket*>(&m_sockets->artNet),
-                                 static_cast<ntBaseSocket*>(&m_sockets->update)})
-    {
-        socket->m_broadcastTexts = g_broadcastTexts;
-        socket->m_localAddresses = g_localAddresses;
-    }
+    // The interface table the program would read on a computer with both subnets.
+    m_subnets = {{PROGRAM_ADDRESS, PROGRAM_MASK}, {FACTORY_ADDRESS, FACTORY_MASK}};
+    TellInterfaces();
     frame->Show();
     m_ok = RunLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
 }
@@ -135,9 +133,55 @@ ModelLab::~ModelLab()
     g_broadcastTexts = Saved().broadcastTexts;
 }
 
+void ModelLab::TellInterfaces()
+{
+    g_localAddresses.clear();
+    g_netmasks.clear();
+    g_broadcastAddresses.clear();
+    g_broadcastTexts.Clear();
+    for (const Subnet& subnet : m_subnets)
+    {
+        g_localAddresses.push_back(subnet.address);
+        g_netmasks.push_back(subnet.mask);
+        g_broadcastAddresses.push_back(subnet.address | ~subnet.mask);
+        g_broadcastTexts.Add(FormatIPv4(subnet.address | ~subnet.mask));
+    }
+    for (ntBaseSocket* socket : {static_cast<ntBaseSocket*>(&m_sockets->tarnet),
+                                 static_cast<ntBaseSocket*>(&m_sockets->artNet),
+                                 static_cast<ntBaseSocket*>(&m_sockets->update)})
+    {
+        socket->m_broadcastTexts = g_broadcastTexts;
+        socket->m_localAddresses = g_localAddresses;
+    }
+}
+
+void ModelLab::MoveComputer(uint32_t address)
+{
+    m_subnets.front().address = address;
+    TellInterfaces();
+}
+
+void ModelLab::SetNetworkFaults(const NetworkFaults& faults, uint32_t seed)
+{
+    m_faults = faults;
+    m_random.seed(seed);
+}
+
+bool ModelLab::Chance(double probability)
+{
+    return probability > 0 && std::uniform_real_distribution<double>(0, 1)(m_random) < probability;
+}
+
+std::vector<UnappliedSet> ModelLab::TakeUnappliedSets()
+{
+    std::vector<UnappliedSet> taken;
+    taken.swap(m_unapplied);
+    return taken;
+}
+
 void ModelLab::Tick()
 {
-    DeliverReplies(m_flight.size());
+    DeliverReplies(RepliesInFlight());
     ++m_ticks;
     m_clock += std::chrono::milliseconds(rkRackPanel::HEARTBEAT_MS);
     wxTimerEvent tick(rack->m_timer);
@@ -145,9 +189,9 @@ void ModelLab::Tick()
     SendToDevices();
 }
 
-bool ModelLab::OnProgramSubnet(uint32_t address)
+bool ModelLab::OnProgramSubnet(uint32_t address) const
 {
-    return std::any_of(std::begin(SUBNETS), std::end(SUBNETS), [address](const Subnet& subnet) {
+    return std::any_of(m_subnets.begin(), m_subnets.end(), [address](const Subnet& subnet) {
         return ((address ^ subnet.address) & subnet.mask) == 0;
     });
 }
@@ -175,9 +219,12 @@ void ModelLab::SendToDevices()
 void ModelLab::Route(devsim::Protocol protocol, uint32_t to, const devsim::Bytes& bytes)
 {
     const bool broadcast =
-        to == LIMITED_BROADCAST || std::any_of(std::begin(SUBNETS), std::end(SUBNETS), [to](const Subnet& s) {
+        to == LIMITED_BROADCAST || std::any_of(m_subnets.begin(), m_subnets.end(), [to](const Subnet& s) {
             return to == (s.address | ~s.mask);
         });
+    if (!broadcast && !OnProgramSubnet(to) && IsSetRequest(protocol, bytes))
+        m_sendsOutOfReach.push_back(SettingOf(protocol, bytes, false) + " settings sent to " +
+                                    Text(FormatIPv4(to)) + ", on none of the computer's subnets");
     bool taken = false;
     for (size_t i = 0; i < devices.size(); ++i)
     {
@@ -185,28 +232,68 @@ void ModelLab::Route(devsim::Protocol protocol, uint32_t to, const devsim::Bytes
         // A unicast to a device on none of the program's subnets goes nowhere.
         if (broadcast || (address == to && OnProgramSubnet(address)))
         {
-            Answer(i, protocol, bytes);
             taken = true;
+            if (!Reaches(i, protocol, bytes))
+                continue;
+            Answer(i, protocol, bytes);
+            if (Chance(m_faults.duplicate))
+                Answer(i, protocol, bytes);
         }
     }
+    // A device that moved away takes nothing sent to where it was.
+    if (!taken && !broadcast && IsSetRequest(protocol, bytes))
+        m_unapplied.push_back({UnappliedSet::NO_DEVICE, AppliedSetting(protocol, bytes), to});
     if (trace && !taken)
         std::printf("    nothing took %s for %s\n", devsim::ProtocolName(protocol),
                     FormatIPv4(to).utf8_str().data());
 }
 
+bool ModelLab::Reaches(size_t device, devsim::Protocol protocol, const devsim::Bytes& bytes)
+{
+    if (m_silent[device] || !Chance(m_faults.loss))
+        return true;
+    if (IsSetRequest(protocol, bytes))
+        m_unapplied.push_back({device, AppliedSetting(protocol, bytes), devices[device].State().ip});
+    if (trace)
+        std::printf("    the network lost a datagram to %s\n", devices[device].Label().c_str());
+    return false;
+}
+
 void ModelLab::Answer(size_t device, devsim::Protocol protocol, const devsim::Bytes& bytes)
 {
+    // Switched off, it takes nothing: a Set sent meanwhile is lost.
     if (m_silent[device])
+    {
+        if (IsSetRequest(protocol, bytes))
+            m_unapplied.push_back({device, AppliedSetting(protocol, bytes), devices[device].State().ip});
         return;
+    }
     const devsim::Response response = devices[device].Handle(protocol, devsim::ByteReader(bytes));
     if (!response.request.empty() && !response.ignored)
         CheckReadBefore(device, protocol, bytes);
+    if (response.ignored && IsSetRequest(protocol, bytes))
+        m_unapplied.push_back({device, AppliedSetting(protocol, bytes), devices[device].State().ip});
     if (!response.request.empty())
         taken.push_back({device, response.request, response.ignored, bytes});
     if (trace && response.request.find("Poll") == std::string::npos && !response.request.empty())
         std::printf("    %s took %s\n", devices[device].Label().c_str(), response.request.c_str());
     for (const devsim::Reply& reply : response.replies)
-        m_flight.push_back({m_ticks, device, protocol, devices[device].State().ip, reply.bytes});
+        if (!Chance(m_faults.loss))
+            Fly({m_ticks, m_ticks, device, protocol, devices[device].State().ip, reply.bytes});
+}
+
+void ModelLab::Fly(FlyingReply reply)
+{
+    const int copies = Chance(m_faults.duplicate) ? 2 : 1;
+    for (int copy = 0; copy < copies; ++copy)
+    {
+        if (m_faults.maxDelayTicks > 0 && Chance(m_faults.delay))
+            reply.due = m_ticks + 1 + m_random() % static_cast<uint32_t>(m_faults.maxDelayTicks);
+        m_flight.push_back(reply);
+        // Overtaking the one before it.
+        if (m_flight.size() >= 2 && Chance(m_faults.reorder))
+            std::swap(m_flight[m_flight.size() - 1], m_flight[m_flight.size() - 2]);
+    }
 }
 
 std::vector<TakenRequest> ModelLab::Taken(size_t device, const std::string& request) const
@@ -221,11 +308,8 @@ std::vector<TakenRequest> ModelLab::Taken(size_t device, const std::string& requ
 void ModelLab::CheckReadBefore(size_t device, devsim::Protocol protocol, const devsim::Bytes& bytes)
 {
     const std::string setting = SettingOf(protocol, bytes, false);
-    const std::optional<uint16_t> code = devsim::ReadOpcode(protocol, devsim::ByteReader(bytes));
-    const bool isSet = code && (*code == devsim::opcode::kSetNodeSettings ||
-                                *code == devsim::opcode::kSetDmxPort ||
-                                *code == devsim::opcode::kSetSwitchSettings);
-    if (isSet && !m_readByProgram[device].count(setting))
+    if (protocol == devsim::Protocol::Tarnet && IsSetRequest(protocol, bytes) &&
+        !m_readByProgram[device].count(setting))
         m_unreadSends.push_back(devices[device].Label() + " was sent " + setting +
                                 " settings whose status the program never had");
 }
@@ -235,14 +319,47 @@ void ModelLab::NoteDelivered(const FlyingReply& reply)
     const std::string setting = SettingOf(reply.protocol, reply.bytes, true);
     if (!setting.empty())
         m_readByProgram[reply.device].insert(setting);
+    const std::optional<uint16_t> code = devsim::ReadOpcode(reply.protocol, devsim::ByteReader(reply.bytes));
+    const bool poll = reply.protocol == devsim::Protocol::Update && code &&
+                      *code == devsim::opcode::kUpdatePollReply;
+    // The modular switch takes its ports from a status only while it reads them: its
+    // every second's own status looks for modules and port counts alone.
+    const rkBaseNode* node = NodeOf(reply.device);
+    const bool modular = devices[reply.device].State().model->kind == devsim::ModelKind::ModularSwitch;
+    const bool taken = setting != "switch" || !modular ||
+                       (node && (node->m_queryStep == QUERY_STATUS || node->m_freshSend.Waiting()));
+    if ((!setting.empty() && taken) || poll)
+        ++m_statusCounts[reply.device][poll ? "poll" : setting];
+}
+
+size_t ModelLab::StatusesRead(size_t device, const std::string& kind) const
+{
+    const auto found = m_statusCounts[device].find(kind);
+    return found == m_statusCounts[device].end() ? 0 : found->second;
+}
+
+bool ModelLab::OnTheWay(size_t device) const
+{
+    return std::any_of(m_flight.begin(), m_flight.end(),
+                       [device](const FlyingReply& reply) { return reply.device == device; });
+}
+
+size_t ModelLab::RepliesInFlight() const
+{
+    return static_cast<size_t>(std::count_if(m_flight.begin(), m_flight.end(),
+                                              [this](const FlyingReply& reply) { return reply.due <= m_ticks; }));
 }
 
 void ModelLab::DeliverReplies(size_t count)
 {
-    for (size_t i = 0; i < count && !m_flight.empty(); ++i)
+    for (size_t i = 0; i < count; ++i)
     {
-        const FlyingReply reply = std::move(m_flight.front());
-        m_flight.pop_front();
+        const auto arrived = std::find_if(m_flight.begin(), m_flight.end(),
+                                          [this](const FlyingReply& reply) { return reply.due <= m_ticks; });
+        if (arrived == m_flight.end())
+            return;
+        const FlyingReply reply = std::move(*arrived);
+        m_flight.erase(arrived);
         NoteDelivered(reply);
         const int length = static_cast<int>(reply.bytes.size());
         switch (reply.protocol)
@@ -264,7 +381,7 @@ void ModelLab::DeliverReplies(size_t count)
 void ModelLab::Exchange()
 {
     SendToDevices();
-    while (!m_flight.empty())
+    while (RepliesInFlight() > 0)
         DeliverReplies(m_flight.size());
 }
 

@@ -23,7 +23,9 @@
 #include "ports/GlobalSettingsDialog.h"
 #include "ports/SwitchPort.h"
 #include "ports/SwitchPortDialog.h"
+#include "support/RackScreen.h"
 #include "support/UserActions.h"
+#include "Rack.h"
 
 #include <wx/dcmemory.h>
 #include <wx/listbox.h>
@@ -79,7 +81,7 @@ constexpr KindWeight KINDS[] = {
     {StepKind::ToggleAutoUpdate, "toggle Auto Update", 3, DialogGate::Any, true},
     {StepKind::PressUpdate, "press Update", 3, DialogGate::Closed, true},
     {StepKind::PressUpdateUnderDialog, "press Update under a dialog", 1, DialogGate::Open, true},
-    {StepKind::ReadBackAll, "read back all", 3, DialogGate::Closed, false},
+    {StepKind::ReadBackAll, "read back all", 6, DialogGate::Closed, false},
     {StepKind::ReadBackUnderDialog, "read back all under a dialog", 1, DialogGate::Open, false},
     {StepKind::PanelChangesDmxPort, "panel changes a DMX port", 1, DialogGate::Closed, false},
     {StepKind::PanelDisablesDmxPort, "panel disables a DMX port", 1, DialogGate::Closed, false},
@@ -97,6 +99,14 @@ constexpr KindWeight KINDS[] = {
     {StepKind::TickCompareRow, "tick or untick a compare row", 3, DialogGate::Any, true},
     {StepKind::AssignByHand, "assign a saved device by hand", 1, DialogGate::Any, true},
     {StepKind::PressApply, "press Apply", 2, DialogGate::Any, true},
+    {StepKind::PanelChangesNow, "a panel changes a device at once", 3, DialogGate::Any, false},
+    {StepKind::PanelChangesModule, "a module is pulled, put in or swapped", 1, DialogGate::Any, false},
+    {StepKind::PanelChangesPortCount, "the modular switch changes its port count", 1, DialogGate::Any, false},
+    {StepKind::DeviceOutOfReach, "a device moves out of reach", 1, DialogGate::Any, false},
+    {StepKind::DeviceBackInReach, "a device moves back in reach", 2, DialogGate::Any, false},
+    {StepKind::ComputerMoves, "the computer's address changes", 1, DialogGate::Any, false},
+    {StepKind::DeviceIgnoresSets, "a device starts or stops ignoring Sets", 1, DialogGate::Any, false},
+    {StepKind::LookAtScreen, "look at the screen", 2, DialogGate::Any, false},
 };
 
 const KindWeight& EntryOf(StepKind kind)
@@ -122,7 +132,20 @@ constexpr uint8_t PANEL_DISPLAY_CODES[] = {1, 2, 5};
 constexpr StepKind PANEL_CHANGES[] = {StepKind::PanelChangesDmxPort, StepKind::PanelDisablesDmxPort,
                                       StepKind::PanelChangesSwitchPort,
                                       StepKind::PanelChangesSpeed, StepKind::PanelChangesAddressing,
-                                      StepKind::PanelChangesSettings, StepKind::PanelRenamesDevice};
+                                      StepKind::PanelChangesSettings, StepKind::PanelRenamesDevice,
+                                      StepKind::PanelChangesModule, StepKind::PanelChangesPortCount};
+// Where a device out of reach answers from: on none of the computer's subnets.
+constexpr uint32_t OUT_OF_REACH_NET = 0xC0A84D00;  // 192.168.77.0
+// Where the computer moves: within the devices' subnet, or to the next one.
+constexpr uint32_t COMPUTER_ELSEWHERE = 0x0A4E0001;  // 10.78.0.1
+constexpr uint32_t COMPUTER_NEIGHBOURS = 0x0A4D0064;  // 10.77.0.100 onwards
+constexpr uint32_t COMPUTER_AWAY_STEPS = 20;            // at most, on the other subnet
+// A look at the screen waits at most this long for the window to catch up: a few ticks,
+// so that a later repaint cannot heal a stale one.
+constexpr int SCREEN_WAIT_MS = 4 * rkRackPanel::HEARTBEAT_MS;
+// The module sizes a slot takes.
+constexpr size_t MODULE_PORTS[] = {4, 8};
+const std::set<std::string> SET_REQUESTS = {"SetNodeSettings", "SetDmxPort", "SetSwitchSettings"};
 
 std::string Text(const wxString& text)
 {
@@ -294,6 +317,35 @@ bool ChangeState(devsim::DeviceState& state, StepKind change, uint32_t value)
     case StepKind::PanelRenamesDevice:
         state.name = "Panel " + std::to_string(value % 1000);
         return true;
+    case StepKind::PanelChangesModule:
+    {
+        if (state.model->kind != devsim::ModelKind::ModularSwitch)
+            return false;
+        const size_t slot = value % state.modules.size();
+        const size_t ports = MODULE_PORTS[(value >> 4) % std::size(MODULE_PORTS)];
+        // Pulled, or another module put in its place (of the same size or not).
+        if (!state.modules[slot].empty() && (value >> 8) % 2 == 0)
+            state.modules[slot].clear();
+        else
+        {
+            state.modules[slot] = devsim::DefaultModulePorts(slot, ports);
+            for (devsim::DmxPortConfig& port : state.modules[slot])
+                port.universeCode = static_cast<uint16_t>(0x0300 + (value >> 12) % 256);
+        }
+        return true;
+    }
+    case StepKind::PanelChangesPortCount:
+    {
+        if (state.model->kind != devsim::ModelKind::ModularSwitch)
+            return false;
+        const size_t count = state.switchPorts.size() == 10 ? 18 : 10;
+        state.switchPorts.resize(count);
+        // A loop to a port that is gone is released.
+        for (devsim::SwitchPortConfig& port : state.switchPorts)
+            if (port.role == devsim::kRoleLoop && port.loopPartner > count)
+                port.role = devsim::kRoleNormal;
+        return true;
+    }
     default:
         state.lockCode = static_cast<uint8_t>(1 + value % 2);
         state.displayCode = PANEL_DISPLAY_CODES[(value >> 4) % 3];
@@ -344,12 +396,66 @@ std::vector<Step> RandomSteps(uint32_t seed, size_t count)
     return steps;
 }
 
-RandomSession::RandomSession(const std::vector<std::string>& rackLines) : m_lab(rackLines)
+namespace
+{
+// How faulty the network is, drawn from the seed: up to one datagram in ten lost or
+// doubled, one reply in five held up (by up to five heartbeats) or overtaken.
+// PATCHDESK_RANDOM_CALM=1 takes all of them away, to tell the world's part in a failure.
+NetworkFaults NetworkOf(uint32_t seed)
+{
+    if (std::getenv("PATCHDESK_RANDOM_CALM"))
+        return {};
+    std::mt19937 random(seed ^ 0x9E3779B9u);
+    const auto upTo = [&random](double most) { return most * static_cast<double>(random() % 1001) / 1000; };
+    NetworkFaults faults;
+    faults.loss = upTo(0.1);
+    faults.duplicate = upTo(0.1);
+    faults.delay = upTo(0.2);
+    faults.reorder = upTo(0.2);
+    faults.maxDelayTicks = 1 + static_cast<int>(random() % 5);
+    return faults;
+}
+
+// The status that tells a field: "node", "switch", "dmx<number>" or "poll".
+std::string StatusKindOf(const std::string& field, bool isSwitch)
+{
+    if (field == "ip" || field == "mask" || field == "dhcp")
+        return "poll";
+    if (field == "name")
+        return isSwitch ? "switch" : "poll";
+    if (field.compare(0, 3, "dmx") == 0)
+        return field.substr(0, field.find('.'));
+    return isSwitch ? "switch" : "node";
+}
+
+// The fields a Set of the setting carries, as prefixes or whole names.
+bool CarriedBy(const std::string& setting, const std::string& field)
+{
+    const bool nodeField = field == "name" || field == "lock" || field == "display";
+    if (setting == "node")
+        return nodeField;
+    if (setting == "switch")
+        return nodeField || field.compare(0, 2, "sw") == 0;
+    if (setting == "address")
+        return field == "ip" || field == "mask" || field == "dhcp";
+    return field.compare(0, setting.size() + 1, setting + ".") == 0;
+}
+}  // namespace
+
+RandomSession::RandomSession(const std::vector<std::string>& rackLines, uint32_t seed)
+    : m_lab(rackLines)
 {
     m_choices.resize(m_lab.devices.size());
     m_loopChoices.resize(m_lab.devices.size());
     m_panelChanged.resize(m_lab.devices.size());
+    m_stale.resize(m_lab.devices.size());
+    m_mayArrive.resize(m_lab.devices.size());
+    m_delivered.resize(m_lab.devices.size());
+    m_comparisons.assign(m_lab.devices.size(), 0);
+    m_lab.SetNetworkFaults(NetworkOf(seed), seed);
 }
+
+RandomSession::~RandomSession() = default;
 
 bool RandomSession::Start()
 {
@@ -358,6 +464,7 @@ bool RandomSession::Start()
     PaintRack();
     for (const devsim::Device& device : m_lab.devices)
         m_deviceBefore.push_back(DeviceFields(device.State()));
+    m_screen = std::make_unique<RackScreen>(m_lab.rack);
     return true;
 }
 
@@ -377,9 +484,10 @@ SessionOutcome RandomSession::Run(const std::vector<Step>& steps)
             outcome.failed = true;
             outcome.failingStep = i;
             outcome.failure = failure;
-            return outcome;
+            break;
         }
     }
+    outcome.comparisons = m_comparisons;
     return outcome;
 }
 
@@ -395,9 +503,16 @@ std::string RandomSession::Execute(const Step& step)
         changed.clear();
     const KindWeight& entry = EntryOf(step.kind);
     const bool dialog = DialogOpen();
+    std::vector<std::set<std::string>> heldBefore;
+    for (size_t i = 0; i < m_lab.devices.size(); ++i)
+        heldBefore.push_back(HeldAgainCandidates(i));
     std::string done = "(skipped)";
+    if (m_computerAwaySteps > 0 && --m_computerAwaySteps == 0)
+        m_lab.MoveComputer(ModelLab::PROGRAM_ADDRESS);
     if (entry.gate == DialogGate::Any || dialog == (entry.gate == DialogGate::Open))
         done = Perform(step);
+    if (!entry.user)
+        TakeBackHeldAgain(heldBefore);
     // Every account of a step that did nothing is in parentheses.
     m_idle = done.front() == '(';
     NoteDialogAfter(entry.user);
@@ -450,6 +565,20 @@ std::string RandomSession::Perform(const Step& step)
         return AssignByHand(step);
     case StepKind::PressApply:
         return PressApply();
+    case StepKind::PanelChangesNow:
+    case StepKind::PanelChangesModule:
+    case StepKind::PanelChangesPortCount:
+        return ChangeNow(step);
+    case StepKind::DeviceOutOfReach:
+        return MoveOutOfReach(step);
+    case StepKind::DeviceBackInReach:
+        return MoveBackInReach(step);
+    case StepKind::ComputerMoves:
+        return MoveComputer(step);
+    case StepKind::DeviceIgnoresSets:
+        return ToggleIgnoredSets(step);
+    case StepKind::LookAtScreen:
+        return LookAtScreen();
     default:
         return ChangeFromPanel(step);
     }
@@ -668,17 +797,34 @@ void RandomSession::Settle(int maxTicks)
     for (int tick = 0; tick < maxTicks; ++tick)
     {
         m_lab.DeliverReplies(m_lab.RepliesInFlight());
-        if (m_lab.AllReadBack())
+        if (ReadBackDone())
             break;
         m_lab.Tick();
     }
     m_lab.DeliverReplies(m_lab.RepliesInFlight());
 }
 
+bool RandomSession::ReadBackDone()
+{
+    for (size_t i = 0; i < m_lab.devices.size(); ++i)
+    {
+        const rkBaseNode* node = m_lab.NodeOf(i);
+        // Out of reach or lost, a device is not read and not compared.
+        if (node && (node->m_linkState == LINK_LOST || !node->IsReachable()))
+            continue;
+        if (!node)
+            return false;
+        for (const rkBaseNode* part : PartsOf(node))
+            if (part->m_queryStep != QUERY_IDLE)
+                return false;
+    }
+    return true;
+}
+
 std::string RandomSession::ReadBackAll()
 {
     Settle(SETTLE_TICKS);
-    m_checkPicture = m_lab.AllReadBack();
+    m_checkPicture = ReadBackDone();
     return m_checkPicture ? "every device read back" : "the read-back did not finish";
 }
 
@@ -714,12 +860,9 @@ std::string RandomSession::AwayAndBack(size_t device, const devsim::DeviceState*
     }
     const SettingFields before = DeviceFields(m_lab.devices[device].State());
     if (changed)
-        m_lab.ReplaceState(device, *changed);
+        TakeWorldState(device, *changed);
     m_lab.SetSilent(device, false);
     const SettingFields after = DeviceFields(m_lab.devices[device].State());
-    for (const auto& [field, value] : after)
-        if (Field(before, field) != value)
-            m_panelChanged[device].insert(field);
     // Back once a poll reply came; what it asks for stays in flight.
     for (int tick = 0; tick < SETTLE_TICKS && !Back(device); ++tick)
     {
@@ -736,6 +879,160 @@ std::string RandomSession::AwayAndBack(size_t device, const devsim::DeviceState*
     }
     Settle(SETTLE_TICKS);
     return m_lab.devices[device].Label() + " changed while away:\n" + FieldChanges(before, after);
+}
+
+std::string RandomSession::TakeWorldState(size_t device, const devsim::DeviceState& state)
+{
+    const SettingFields before = DeviceFields(m_lab.devices[device].State());
+    m_lab.ReplaceState(device, state);
+    const SettingFields after = DeviceFields(m_lab.devices[device].State());
+    SettingFields all = before;
+    all.insert(after.begin(), after.end());
+    for (const auto& entry : all)
+        if (Field(before, entry.first) != Field(after, entry.first))
+        {
+            m_panelChanged[device].insert(entry.first);
+            MarkStale(device, entry.first);
+        }
+    return FieldChanges(before, after);
+}
+
+bool RandomSession::IsSwitch(size_t device) const
+{
+    return !m_lab.devices[device].State().switchPorts.empty();
+}
+
+void RandomSession::MarkStale(size_t device, const std::string& field)
+{
+    m_stale[device][field] = m_lab.StatusesRead(device, StatusKindOf(field, IsSwitch(device)));
+}
+
+bool RandomSession::Stale(size_t device, const std::string& field)
+{
+    const auto found = m_stale[device].find(field);
+    if (found == m_stale[device].end())
+        return false;
+    if (m_lab.StatusesRead(device, StatusKindOf(field, IsSwitch(device))) > found->second)
+    {
+        m_stale[device].erase(found);
+        return false;
+    }
+    return true;
+}
+
+void RandomSession::NoteUnappliedSets()
+{
+    for (UnappliedSet lost : m_lab.TakeUnappliedSets())
+    {
+        // Sent to where a device was before it moved out of reach.
+        for (const auto& [device, address] : m_movedFrom)
+            if (lost.device == UnappliedSet::NO_DEVICE && address == lost.address)
+                lost.device = device;
+        if (lost.device == UnappliedSet::NO_DEVICE)
+            continue;
+        SettingFields& choices = m_choices[lost.device];
+        for (auto it = choices.begin(); it != choices.end();)
+        {
+            if (!CarriedBy(lost.setting, it->first))
+            {
+                ++it;
+                continue;
+            }
+            m_mayArrive[lost.device][it->first] = it->second;
+            it = choices.erase(it);
+        }
+        // The program shows what it sent until it reads the device again.
+        for (const auto& [field, value] : DeviceFields(m_lab.devices[lost.device].State()))
+            if (CarriedBy(lost.setting, field))
+                MarkStale(lost.device, field);
+    }
+}
+
+std::string RandomSession::ChangeNow(const Step& step)
+{
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < m_lab.devices.size(); ++i)
+        if (step.kind == StepKind::PanelChangesNow ||
+            m_lab.devices[i].State().model->kind == devsim::ModelKind::ModularSwitch)
+            candidates.push_back(i);
+    if (candidates.empty())
+        return "(no such device)";
+    const size_t device = candidates[step.pick % candidates.size()];
+    const std::string label = m_lab.devices[device].Label();
+    // A report that left before the change and arrives after it is a race no message
+    // can win: the panel waits for the device's replies to be in.
+    if (m_lab.OnTheWay(device))
+        return "(skipped: a reply of " + label + " is on its way)";
+    devsim::DeviceState state = m_lab.devices[device].State();
+    const StepKind change = step.kind == StepKind::PanelChangesNow
+                                ? PANEL_CHANGES[step.pick / 7 % std::size(PANEL_CHANGES)]
+                                : step.kind;
+    if (!ChangeState(state, change, step.detail))
+        return "(nothing of that kind on " + label + ")";
+    return label + " changed at its panel:\n" + TakeWorldState(device, state);
+}
+
+std::string RandomSession::MoveOutOfReach(const Step& step)
+{
+    const size_t device = step.pick % m_lab.devices.size();
+    devsim::DeviceState state = m_lab.devices[device].State();
+    if (m_movedFrom.count(device) || m_lab.OnTheWay(device))
+        return "(skipped: " + m_lab.devices[device].Label() + " is away or answering)";
+    m_movedFrom[device] = state.ip;
+    state.ip = OUT_OF_REACH_NET | (state.ip & 0xFF);
+    state.dhcp = false;
+    return m_lab.devices[device].Label() + " moved:\n" + TakeWorldState(device, state);
+}
+
+std::string RandomSession::MoveBackInReach(const Step& step)
+{
+    if (m_movedFrom.empty())
+        return "(no device out of reach)";
+    auto moved = m_movedFrom.begin();
+    std::advance(moved, step.pick % m_movedFrom.size());
+    const size_t device = moved->first;
+    devsim::DeviceState state = m_lab.devices[device].State();
+    const uint32_t address = moved->second;
+    m_movedFrom.erase(moved);
+    // Moved meanwhile by the user: it is where they put it.
+    if ((state.ip & 0xFFFFFF00) != OUT_OF_REACH_NET)
+        return "(" + m_lab.devices[device].Label() + " was moved by the user)";
+    if (m_lab.OnTheWay(device))
+        return "(skipped: a reply of " + m_lab.devices[device].Label() + " is on its way)";
+    state.ip = address;
+    return m_lab.devices[device].Label() + " moved back:\n" + TakeWorldState(device, state);
+}
+
+std::string RandomSession::MoveComputer(const Step& step)
+{
+    const uint32_t now = m_lab.ComputerAddress();
+    uint32_t address = ModelLab::PROGRAM_ADDRESS;
+    if ((now & ModelLab::PROGRAM_MASK) == (ModelLab::PROGRAM_ADDRESS & ModelLab::PROGRAM_MASK))
+        address = step.detail % 3 == 0 ? COMPUTER_ELSEWHERE : COMPUTER_NEIGHBOURS + step.pick % 100;
+    // On another subnet for a few steps only, or every device would stay out of reach.
+    m_computerAwaySteps = address == COMPUTER_ELSEWHERE ? 1 + static_cast<int>(step.pick % COMPUTER_AWAY_STEPS) : 0;
+    m_lab.MoveComputer(address);
+    return "the computer is at " + Text(FormatIPv4(address));
+}
+
+std::string RandomSession::ToggleIgnoredSets(const Step& step)
+{
+    const size_t device = step.pick % m_lab.devices.size();
+    devsim::DeviceState state = m_lab.devices[device].State();
+    const bool ignoring = !state.faults.ignore.empty();
+    if (ignoring)
+        state.faults.ignore.clear();
+    else
+        state.faults.ignore = SET_REQUESTS;
+    m_lab.ReplaceState(device, state);
+    return m_lab.devices[device].Label() + (ignoring ? " applies Sets again" : " ignores every Set");
+}
+
+std::string RandomSession::LookAtScreen()
+{
+    const testing::AssertionResult shows = m_screen->ShowsWholePaint("random", SCREEN_WAIT_MS);
+    m_screenProblem = shows ? "" : std::string("(j) ") + shows.message();
+    return shows ? "the window shows what a whole repaint draws" : "the window is stale";
 }
 
 std::vector<rkBaseNode*> RandomSession::PartsOf(const rkBaseNode* node)
@@ -844,30 +1141,55 @@ void RandomSession::NoteLoopChoice(const rkSwitchPort& port)
 {
     const int partner =
         port.m_settings.role == SwitchPortSettings::ROLE_LOOP ? port.m_settings.loopPartner : 0;
-    m_loopChoices[m_itemDevice].push_back({port.m_portIndex + 1, port.m_settings.role, partner});
+    // A choice this one overrules (of either port) releases nothing any more.
+    const int number = port.m_portIndex + 1;
+    std::vector<LoopChoice>& loops = m_loopChoices[m_itemDevice];
+    loops.erase(std::remove_if(loops.begin(), loops.end(),
+                               [&](const LoopChoice& earlier) {
+                                   return earlier.port == number || earlier.port == partner ||
+                                          (earlier.partner != 0 &&
+                                           (earlier.partner == number || earlier.partner == partner));
+                               }),
+                loops.end());
+    loops.push_back({number, port.m_settings.role, partner});
     // The new partner is looped whatever the user chose for it before; a VLAN chosen for
     // it cannot go out while it is looped.
     if (partner <= 0)
         return;
-    const std::string prefix = SwitchField(partner, "");
+    // Its speed is its own still.
     SettingFields& choices = m_choices[m_itemDevice];
-    for (auto it = choices.begin(); it != choices.end();)
-        it = it->first.compare(0, prefix.size(), prefix) == 0 ? choices.erase(it) : std::next(it);
+    for (const char* what : {"role", "partner", "vlan"})
+        choices.erase(SwitchField(partner, what));
 }
 
 std::string RandomSession::CheckInvariants(SessionOutcome& outcome)
 {
-    std::string failure = CheckChosenOnly(outcome);
+    NoteUnappliedSets();
+    std::string failure = CheckOpenItemUntouched(outcome);
+    if (failure.empty())
+        failure = CheckChosenOnly(outcome);
     if (failure.empty())
         failure = CheckChoicesArrived(outcome);
     if (failure.empty())
         failure = CheckLoopPairs(outcome);
+    if (failure.empty())
+        failure = CheckProgramLoopPairs(outcome);
     if (failure.empty())
         failure = CheckApplied(outcome);
     if (failure.empty() && !m_lab.UnreadSends().empty())
     {
         outcome.invariant = "c:";
         failure = "(c) " + m_lab.UnreadSends().front();
+    }
+    if (failure.empty() && !m_lab.SendsOutOfReach().empty())
+    {
+        outcome.invariant = "g:";
+        failure = "(g) " + m_lab.SendsOutOfReach().front();
+    }
+    if (failure.empty() && !m_screenProblem.empty())
+    {
+        outcome.invariant = "j:";
+        failure = m_screenProblem;
     }
     if (failure.empty() && m_checkPicture)
         failure = CheckPictureEqualsDevices(outcome);
@@ -907,7 +1229,18 @@ void RandomSession::ForgetDeliveredChoices(size_t device, const SettingFields& a
 {
     SettingFields& choices = m_choices[device];
     for (auto it = choices.begin(); it != choices.end();)
-        it = Field(after, it->first) == it->second ? choices.erase(it) : std::next(it);
+    {
+        if (Field(after, it->first) != it->second)
+        {
+            ++it;
+            continue;
+        }
+        m_delivered[device][it->first] = it->second;
+        it = choices.erase(it);
+    }
+    SettingFields& late = m_mayArrive[device];
+    for (auto it = late.begin(); it != late.end();)
+        it = Field(after, it->first) == it->second ? late.erase(it) : std::next(it);
     std::vector<LoopChoice>& loops = m_loopChoices[device];
     loops.erase(std::remove_if(loops.begin(), loops.end(),
                                [&after](const LoopChoice& choice) {
@@ -929,7 +1262,7 @@ std::string RandomSession::CheckChosenOnly(SessionOutcome& outcome)
         for (const auto& [field, value] : after)
         {
             if (Field(before, field) == value || m_panelChanged[i].count(field) ||
-                Field(m_choices[i], field) == value)
+                Field(m_choices[i], field) == value || Field(m_mayArrive[i], field) == value)
                 continue;
             // A pairing the user chose overrules an earlier choice of the ports it touches.
             if (ReleasedByChoice(i, field, before, after))
@@ -947,13 +1280,13 @@ std::string RandomSession::CheckChosenOnly(SessionOutcome& outcome)
     return failure;
 }
 
-bool RandomSession::ItemHeld(const rkBaseNode* node, const std::string& field)
+bool RandomSession::ItemHeld(const rkBaseNode* node, const std::string& field, bool openCounts)
 {
+    const auto open = [&](const rkCanvasControl* item) { return openCounts && m_dialog && m_item == item; };
     if (field == "name" || field == "lock" || field == "display")
-        return node->m_summary->m_changed || (m_dialog && m_item == node);
+        return node->m_summary->m_changed || open(node);
     if (field == "ip" || field == "mask" || field == "dhcp")
-        return node->m_net.netChanged ||
-               (m_dialog && (m_item == node->m_ethernetPort || m_item == node->m_ethernetPort2));
+        return node->m_net.netChanged || open(node->m_ethernetPort) || open(node->m_ethernetPort2);
     int number = 0;
     std::string what;
     if (SplitSwitchField(field, number, what))
@@ -961,14 +1294,34 @@ bool RandomSession::ItemHeld(const rkBaseNode* node, const std::string& field)
         if (number > static_cast<int>(node->m_switchPorts.size()))
             return false;
         const rkSwitchPort* port = node->m_switchPorts[number - 1];
-        return port->m_changed || (m_dialog && m_item == port);
+        return port->m_changed || open(port);
     }
     for (const rkBaseNode* part : PartsOf(node))
         for (const rkDMXPort* port : part->m_dmxPorts)
             if (field.compare(0, field.find('.') + 1,
                               "dmx" + std::to_string(port->m_portIndex + part->m_portBase) + ".") == 0)
-                return port->m_changed || (m_dialog && m_item == port);
+                return port->m_changed || open(port);
     return false;
+}
+
+std::set<std::string> RandomSession::HeldAgainCandidates(size_t device)
+{
+    std::set<std::string> held;
+    const rkBaseNode* node = m_lab.NodeOf(device);
+    for (const auto& entry : m_delivered[device])
+        if (node && ItemHeld(node, entry.first, false))
+            held.insert(entry.first);
+    return held;
+}
+
+void RandomSession::TakeBackHeldAgain(const std::vector<std::set<std::string>>& before)
+{
+    // The program held a delivered change again by itself (lost before it was confirmed):
+    // drawn red, it is the user's choice again.
+    for (size_t i = 0; i < m_lab.devices.size(); ++i)
+        for (const std::string& field : HeldAgainCandidates(i))
+            if (!before[i].count(field) && !m_choices[i].count(field))
+                m_choices[i][field] = m_delivered[i][field];
 }
 
 std::string RandomSession::CheckChoicesArrived(SessionOutcome& outcome)
@@ -981,11 +1334,57 @@ std::string RandomSession::CheckChoicesArrived(SessionOutcome& outcome)
         const SettingFields held = DeviceFields(m_lab.devices[i].State());
         for (const auto& [field, value] : m_choices[i])
         {
-            if (ItemHeld(node, field))
+            if (ItemHeld(node, field, true))
                 continue;
             outcome.invariant = Signature("e", field);
             return "(e) " + m_lab.devices[i].Label() + " " + field + ": the user chose " + value +
                    ", the program holds nothing unsent, the device holds " + Field(held, field);
+        }
+    }
+    return "";
+}
+
+std::string RandomSession::CheckOpenItemUntouched(SessionOutcome& outcome)
+{
+    if (!m_dialog || m_lab.rack->m_root->m_dialog != m_dialog || m_itemDevice < 0 || !ItemExists(m_item))
+        return "";
+    const size_t device = static_cast<size_t>(m_itemDevice);
+    const SettingFields after = DeviceFields(m_lab.devices[device].State());
+    for (const auto& entry : EditedItemFields(m_item))
+    {
+        const std::string& field = entry.first;
+        if (Field(m_deviceBefore[device], field) == Field(after, field) || m_panelChanged[device].count(field))
+            continue;
+        outcome.invariant = Signature("h", field);
+        return "(h) " + m_lab.devices[device].Label() + " " + field + ": " +
+               Field(m_deviceBefore[device], field) + " -> " + Field(after, field) + " while " +
+               ItemLabel(m_item) + " was open in its dialog\n";
+    }
+    return "";
+}
+
+std::string RandomSession::CheckProgramLoopPairs(SessionOutcome& outcome)
+{
+    if (DialogOpen())
+        return "";
+    for (const rkBaseNode* node : m_lab.rack->Nodes())
+    {
+        const std::vector<rkSwitchPort*>& ports = node->m_switchPorts;
+        const int count = std::min<int>(node->m_switchPortCount, static_cast<int>(ports.size()));
+        for (int i = 0; i < count; ++i)
+        {
+            const SwitchPortSettings& port = ports[i]->m_settings;
+            if (port.role != SwitchPortSettings::ROLE_LOOP || port.loopPartner == 0)
+                continue;
+            const int partner = port.loopPartner;
+            const bool pairedBack = partner >= 1 && partner <= count &&
+                                    ports[partner - 1]->m_settings.role == SwitchPortSettings::ROLE_LOOP &&
+                                    ports[partner - 1]->m_settings.loopPartner == i + 1;
+            if (pairedBack)
+                continue;
+            outcome.invariant = "i:";
+            return "(i) the program shows port " + std::to_string(i + 1) + " of " + NodeLabel(node) +
+                   " looped to " + std::to_string(partner) + ", which it does not show looped back\n";
         }
     }
     return "";
@@ -1024,7 +1423,7 @@ std::string RandomSession::DrawnUniverseProblems(rkBaseNode& part, size_t device
     {
         const std::string key = "dmx" + std::to_string(port->m_portIndex + part.m_portBase);
         const std::string code = Field(held, key + ".code");
-        if (!port->m_read || code.empty())
+        if (!port->m_read || code.empty() || Stale(device, key + ".code"))
             continue;
         // What a port drawn from the device's code shows.
         rkDMXPort probe(&part, port->m_portIndex);
@@ -1051,6 +1450,7 @@ std::string RandomSession::CheckPictureEqualsDevices(SessionOutcome& outcome)
             continue;
         if (HoldsChanges(i))
             continue;
+        ++m_comparisons[i];
         SettingFields shown;
         for (rkBaseNode* part : PartsOf(node))
         {
@@ -1066,6 +1466,8 @@ std::string RandomSession::CheckPictureEqualsDevices(SessionOutcome& outcome)
                                   field == "ip" || field == "dhcp" ||
                                   (portField && (field.find(".role") != std::string::npos ||
                                                  field.find(".dir") != std::string::npos));
+            if (Stale(i, field))
+                continue;
             const auto shownValue = shown.find(field);
             std::string problem;
             if (shownValue == shown.end())

@@ -10,7 +10,17 @@
 //       DMX port's universe as the device's code reads;
 //   (e) a confirmed choice the program holds no longer (sent) is what the device holds;
 //   (f) Apply wrote every ticked row that still differed, or named it as left alone;
-//       what it wrote counts as the user's choice for (a) and (e).
+//       what it wrote counts as the user's choice for (a) and (e);
+//   (g) no settings went by unicast to an address on none of the computer's subnets;
+//   (h) nothing of an item open in a dialog reached its device while the dialog was open;
+//   (i) every looped switch port the program shows is looped back to it in the picture;
+//   (j) the window shows what a whole repaint draws, a few ticks after a step.
+// The world has its own faults, drawn from the seed: datagrams lost, doubled, held up and
+// overtaken on the way, devices that ignore Sets, panels that change a device at any
+// moment, modules pulled and put in, devices and the computer moving address. A setting
+// the program cannot know of (changed at a panel, or a Set lost) is left out of (d)
+// until a status of it reached the program, and a choice whose Set was lost is the
+// user's no longer, though it may still arrive.
 // A step carries only numbers, read against the rack as it stands when the step runs, so
 // any sub-list of steps replays the same way.
 
@@ -22,6 +32,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,6 +41,7 @@
 class rkBaseCanvasPanel;
 class rkCanvasControl;
 class rkSwitchPort;
+class RackScreen;
 
 enum class StepKind
 {
@@ -70,6 +82,15 @@ enum class StepKind
     TickCompareRow,
     AssignByHand,
     PressApply,
+    // The world's doing, between any two steps of the user.
+    PanelChangesNow,        // any panel change, the device answering all along
+    PanelChangesModule,     // a module pulled, put in or swapped, after a pause
+    PanelChangesPortCount,  // the modular switch turns 10 or 18 ports, after a pause
+    DeviceOutOfReach,       // moved to an address on none of the computer's subnets
+    DeviceBackInReach,
+    ComputerMoves,          // within its subnet, or to another for a few steps
+    DeviceIgnoresSets,      // toggles: a device applies no Set at all
+    LookAtScreen,           // the window against a whole repaint
 };
 
 const char* StepKindName(StepKind kind);
@@ -92,12 +113,15 @@ struct SessionOutcome
     std::string failure;
     std::vector<std::string> done;  // what each step did, in order
     std::vector<bool> idle;         // per step: it did nothing (a gate or nothing to act on)
+    std::vector<size_t> comparisons;  // per device: how often (d) compared it with the program
 };
 
 class RandomSession
 {
 public:
-    explicit RandomSession(const std::vector<std::string>& rackLines);
+    // The seed also draws how faulty the network is.
+    RandomSession(const std::vector<std::string>& rackLines, uint32_t seed);
+    ~RandomSession();
 
     // Discovery and the first read-back, before any step.
     bool Start();
@@ -127,10 +151,26 @@ private:
     std::string PassTime(uint32_t pick);
     std::string PressControlPanel(bool update);
     std::string ReadBackAll();
+    // Every device in reach and heard is read back.
+    bool ReadBackDone();
     std::string ChangeFromPanel(const Step& step);
     // The device is silent until the program finds it lost, takes the changed state if
     // one is given, and answers again.
     std::string AwayAndBack(size_t device, const devsim::DeviceState* changed);
+    std::string ChangeNow(const Step& step);
+    std::string MoveOutOfReach(const Step& step);
+    std::string MoveBackInReach(const Step& step);
+    std::string MoveComputer(const Step& step);
+    std::string ToggleIgnoredSets(const Step& step);
+    std::string LookAtScreen();
+    // The device takes a state its panel made; the fields that changed are the world's,
+    // unknown to the program until it reads them.
+    std::string TakeWorldState(size_t device, const devsim::DeviceState& state);
+    void MarkStale(size_t device, const std::string& field);
+    bool Stale(size_t device, const std::string& field);
+    // Lost or ignored Sets give up the user's choices they carried.
+    void NoteUnappliedSets();
+    bool IsSwitch(size_t device) const;
 
     // The controls of one kind that a click on the rack may reach, in rack order.
     std::vector<rkCanvasControl*> Items(StepKind kind);
@@ -175,8 +215,13 @@ private:
     std::string CheckChosenOnly(SessionOutcome& outcome);
     std::string CheckChoicesArrived(SessionOutcome& outcome);
     std::string CheckLoopPairs(SessionOutcome& outcome);
+    std::string CheckProgramLoopPairs(SessionOutcome& outcome);
+    std::string CheckOpenItemUntouched(SessionOutcome& outcome);
     // The field's item waits to be sent (drawn red) or is open in the dialog.
-    bool ItemHeld(const rkBaseNode* node, const std::string& field);
+    bool ItemHeld(const rkBaseNode* node, const std::string& field, bool openCounts);
+    // Fields with a delivered choice whose item the program holds changed (red).
+    std::set<std::string> HeldAgainCandidates(size_t device);
+    void TakeBackHeldAgain(const std::vector<std::set<std::string>>& before);
     std::string DrawnUniverseProblems(rkBaseNode& part, size_t device, SessionOutcome& outcome,
                                       bool first);
     std::string CheckPictureEqualsDevices(SessionOutcome& outcome);
@@ -185,6 +230,19 @@ private:
     void ForgetDeliveredChoices(size_t device, const SettingFields& after);
 
     ModelLab m_lab;
+    std::unique_ptr<RackScreen> m_screen;
+    std::string m_screenProblem;  // (j), found by the last look
+    // Per device: fields the program has not read since the world changed them, with the
+    // count of statuses of their kind the program had then.
+    std::vector<std::map<std::string, size_t>> m_stale;
+    // Per device: choices whose Set was lost; they may still arrive with a later message.
+    std::vector<SettingFields> m_mayArrive;
+    // Per device: the last choice the device took, per field.
+    std::vector<SettingFields> m_delivered;
+    // Per device moved out of reach: the address it had.
+    std::map<size_t, uint32_t> m_movedFrom;
+    std::vector<size_t> m_comparisons;
+    int m_computerAwaySteps = 0;  // steps left until the computer is back on the devices' subnet
     wxBitmap m_canvas;
     std::vector<SettingFields> m_deviceBefore;
     // Per device: the values the user confirmed that the device does not hold yet.
