@@ -55,6 +55,7 @@ const std::vector<rkRackPanel::Slot>& rkRackPanel::Slots()
         return m_slots;
     m_slots.clear();
     m_nodes.clear();
+    m_schedule.Clear();
     ClearKeyTables();
     for (rkCanvasControl* device : *m_root->m_children)
         AppendToIndex(device);
@@ -66,8 +67,10 @@ void rkRackPanel::AppendToIndex(rkCanvasControl* device)
 {
     auto* node = dynamic_cast<rkBaseNode*>(device);
     m_slots.push_back({device, node});
-    if (node)
-        m_nodes.push_back(node);
+    if (!node)
+        return;
+    m_nodes.push_back(node);
+    m_schedule.Add(*node);
 }
 
 const std::vector<rkBaseNode*>& rkRackPanel::Nodes()
@@ -411,9 +414,7 @@ void rkRackPanel::OnTimer(wxTimerEvent&)
             g_updateSocket->SendPoll();
         LetGoOfUnreadGoneDevices(this);
     }
-    // By index: a tick may add a device, which renews the index.
-    for (size_t i = 0; i < Nodes().size(); ++i)
-        Nodes()[i]->Tick(HEARTBEAT_MS);
+    m_schedule.Heartbeat(Nodes());
     wxCommandEvent tick(EVT_RACK_TICK, GetId());
     tick.SetEventObject(this);
     ProcessWindowEvent(tick);

@@ -11,6 +11,7 @@
 #include "app/UniverseWatch.h"
 #include "common/BaseCanvasPanel.h"
 #include "common/Controls/CanvasControl.h"
+#include "devices/TickSchedule.h"
 
 #include <wx/timer.h>
 
@@ -136,6 +137,8 @@ private:
     std::vector<const rkCanvasControl*> m_comparedItems;
     bool m_universesStale = true;
     uint64_t m_removals = 0;
+    // The nodes the heartbeat ticks: a node at rest sleeps until due or touched.
+    rkTickSchedule m_schedule{HEARTBEAT_MS};
 
     wxDECLARE_EVENT_TABLE();
 };
