@@ -380,8 +380,8 @@ void rkRackPanel::RepaintChanges()
 
 void rkRackPanel::OnTimer(wxTimerEvent&)
 {
-    // The sockets look at a burst of replies only every few milliseconds: a slice of what
-    // came in before this tick is handled before the tick asks again.
+    // The sockets look at a burst of replies only every few milliseconds: what came in
+    // before this tick is handled before the tick asks again.
     for (ntBaseSocket* socket : {static_cast<ntBaseSocket*>(g_tarnetSocket),
                                  static_cast<ntBaseSocket*>(g_artNetSocket),
                                  static_cast<ntBaseSocket*>(g_updateSocket)})

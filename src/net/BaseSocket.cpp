@@ -10,7 +10,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <chrono>
 
 wxBEGIN_EVENT_TABLE(ntBaseSocket, wxEvtHandler)
     EVT_SOCKET(wxID_ANY, ntBaseSocket::OnSocketEvent)
@@ -132,9 +131,9 @@ int ntBaseSocket::ReceiveFrom(uint8_t* buffer, int capacity, uint32_t& sender)
     return static_cast<int>(m_socket->LastCount());
 }
 
-int ntBaseSocket::ReceiveWaiting(uint8_t* buffer, int capacity, uint32_t& sender)
+int ntBaseSocket::ReceiveWaiting(uint8_t* buffer, int capacity, uint32_t& sender, bool readMore)
 {
-    if (m_batchNext == m_batchLengths.size() && !ReadBatch())
+    if (m_batchNext == m_batchLengths.size() && !(readMore && ReadBatch()))
         return -1;
     const size_t at = m_batchNext++;
     const int length = std::min(m_batchLengths[at], capacity);
@@ -216,15 +215,13 @@ bool ntBaseSocket::HandleWaiting()
 {
     uint8_t buffer[RECEIVE_CAPACITY];
     uint32_t sender = 0;
-    const auto sliceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(SLICE_MS);
-    // The rest of a batch read already stays for the next look, in order.
-    for (bool handled = false;; handled = true)
+    int reads = 0;
+    for (;; ++reads)
     {
-        if (handled && std::chrono::steady_clock::now() >= sliceEnd)
-            return true;
-        const int count = ReceiveWaiting(buffer, sizeof(buffer), sender);
+        const int count = ReceiveWaiting(buffer, sizeof(buffer), sender,
+                                         reads < READS_PER_NOTIFICATION);
         if (count < 0)
-            return handled;
+            return reads > 0;
         Deliver(buffer, count, sender);
     }
 }

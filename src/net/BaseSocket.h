@@ -4,8 +4,7 @@
 // at once by its owner. Subclasses add their protocol's fixed header.
 //
 // A thousand devices answer a poll within a few milliseconds, so every notification
-// reads what waits (for up to a slice of time, so that input is not queued behind a
-// burst), and the receive queue is as large as the system
+// reads all that waits (up to a bound), and the receive queue is as large as the system
 // lets a program make it without privileges. During such a burst the socket is not
 // watched: what arrives is taken a few milliseconds later in one go, instead of waking
 // the program for every few datagrams.
@@ -32,9 +31,9 @@ public:
     static constexpr int RECEIVE_CAPACITY = 1536;
     // Asked for; the kernel cuts it to its limit for unprivileged programs (rmem_max).
     static constexpr int RECEIVE_QUEUE_BYTES = 16 * 1024 * 1024;
-    // The time one turn of the event loop spends handing datagrams on: a click waits for
-    // the turn under way, so the rest of a burst waits for the next look instead.
-    static constexpr int SLICE_MS = 4;
+    // Datagrams read per notification at most, so that the window stays responsive; the
+    // toolkit notifies again for the rest.
+    static constexpr int READS_PER_NOTIFICATION = 512;
     // Datagrams taken from the kernel in one call.
     static constexpr int READ_BATCH = 64;
     // After a notification, the wait before the socket is looked at again.
@@ -46,9 +45,9 @@ public:
     bool Open(uint16_t localPort, uint16_t remotePort, bool reuseAddress);
     int ReceiveFrom(uint8_t* buffer, int capacity, uint32_t& sender);
     // The next datagram waiting, read past the toolkit, several at a time; -1 when none
-    // waits.
-    int ReceiveWaiting(uint8_t* buffer, int capacity, uint32_t& sender);
-    // Hands on what waits now, for up to a slice of time; false when nothing waited.
+    // waits. With readMore false only those read already are handed out.
+    int ReceiveWaiting(uint8_t* buffer, int capacity, uint32_t& sender, bool readMore = true);
+    // Hands on what waits now (up to the bound); false when nothing did.
     bool HandleWaiting();
 
     // data must be writable and hold at least the protocol's header: FillHeader

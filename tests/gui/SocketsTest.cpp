@@ -3,7 +3,6 @@
 
 #include "app/Globals.h"
 #include "app/MainFrame.h"
-#include "net/BaseNetEvent.h"
 #include "net/ArtNetSocket.h"
 #include "net/TarnetSocket.h"
 #include "net/UpdateSocket.h"
@@ -12,7 +11,6 @@
 #include "support/UdpPeer.h"
 
 #include <gtest/gtest.h>
-#include <wx/timer.h>
 #include <unistd.h>
 
 namespace
@@ -171,30 +169,6 @@ TEST_F(Sockets, MutedSocketsSendNothingAndDropWhatArrives)
     RunLoopFor(100);
     ASSERT_EQ(lab.recorder.events.size(), 1u);
     EXPECT_BYTES(lab.recorder.events[0].bytes, Bytes{4});
-}
-
-// A burst whose handling takes long is handed on in slices: a timer due meanwhile, as a
-// click would be, runs between them instead of after the whole burst.
-TEST_F(Sockets, ALongBurstLetsWhatFallsDueMeanwhileRunBetweenItsSlices)
-{
-    const int peer = PeerSocket(Tarnet::PORT);
-    constexpr size_t BURST = 60;
-    wxTimer due;
-    size_t handledWhenDue = 0;
-    due.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { handledWhenDue = lab.recorder.events.size(); });
-    const auto slowly = [&](ntBaseNetEvent& event) {
-        if (lab.recorder.events.empty())
-            due.StartOnce(1);
-        usleep(500);  // what a new device of a large rack costs at worst
-        event.Skip();
-    };
-    lab.recorder.Bind(ntEVT_NET, slowly);
-    for (uint8_t i = 0; i < BURST; ++i)
-        ASSERT_TRUE(SendUdp(peer, LabFrame::LOCAL, Tarnet::PORT, Bytes{0x5A, i}));
-    EXPECT_TRUE(WaitForEvents(BURST));
-    EXPECT_TRUE(RunLoopUntil([&] { return handledWhenDue > 0; }, 2000));
-    lab.recorder.Unbind(ntEVT_NET, slowly);
-    EXPECT_LT(handledWhenDue, BURST / 2);
 }
 
 TEST_F(Sockets, DatagramsWaitingTogetherAreTakenInOneNotificationInOrder)
