@@ -100,6 +100,17 @@ void rkTickSchedule::Heartbeat(const std::vector<rkBaseNode*>& nodes)
         else
             Sleep(*node);
     }
+    // Each answer of a node at rest leaves a stale entry behind, a few a second each.
+    if (m_due.size() > 2 * nodes.size() + 64)
+        DropStaleDues();
+}
+
+void rkTickSchedule::DropStaleDues()
+{
+    m_due.erase(std::remove_if(m_due.begin(), m_due.end(),
+                               [](const Due& due) { return due.node->m_sleptAt != due.sleptAt; }),
+                m_due.end());
+    std::make_heap(m_due.begin(), m_due.end(), std::greater<Due>());
 }
 
 void rkTickSchedule::Sleep(rkBaseNode& node)

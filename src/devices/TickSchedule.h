@@ -46,6 +46,8 @@ private:
     // heartbeat runs, whose loop ticks the nodes it wakes.
     int64_t TickedUpTo() const;
     void Sleep(rkBaseNode& node);
+    // Entries of nodes woken since they were pushed; every node in the heap is alive.
+    void DropStaleDues();
     bool ReachabilityChanged();
 
     const int m_heartbeatMs;

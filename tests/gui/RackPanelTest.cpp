@@ -14,6 +14,7 @@
 #include <wx/frame.h>
 #include <wx/graphics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -247,6 +248,14 @@ TEST_F(Rack, ARackAtRestTicksADeviceOnlyWhenItAnswers)
         EXPECT_LE(node->ticks, 2 * 10 + 1);
         EXPECT_EQ(node->m_linkState, LINK_ALIVE);
     }
+    // Silent from now on: each is lost 5 s after its last answer, as before.
+    for (int i = 0; i < 99; ++i)
+        Tick(50);
+    EXPECT_TRUE(std::all_of(nodes.begin(), nodes.end(),
+                            [](const rkBaseNode* node) { return node->m_linkState == LINK_ALIVE; }));
+    Tick(50);
+    EXPECT_TRUE(std::all_of(nodes.begin(), nodes.end(),
+                            [](const rkBaseNode* node) { return node->m_linkState == LINK_LOST; }));
 }
 
 // A node the heartbeat lets rest is caught up whenever it is touched: its read-back asks
