@@ -35,6 +35,7 @@ void rkDeviceRack::DeleteDevices()
     m_deviceRoot = nullptr;
     m_slots.clear();
     m_nodes.clear();
+    m_schedule.Clear();
     ClearKeyTables();
 }
 
@@ -45,6 +46,7 @@ const std::vector<rkDeviceRack::Slot>& rkDeviceRack::Slots()
         return m_slots;
     m_slots.clear();
     m_nodes.clear();
+    m_schedule.Clear();
     ClearKeyTables();
     for (rkCanvasControl* device : *m_deviceRoot->m_children)
         AppendToIndex(device);
@@ -56,8 +58,10 @@ void rkDeviceRack::AppendToIndex(rkCanvasControl* device)
 {
     auto* node = dynamic_cast<rkBaseNode*>(device);
     m_slots.push_back({device, node});
-    if (node)
-        m_nodes.push_back(node);
+    if (!node)
+        return;
+    m_nodes.push_back(node);
+    m_schedule.Add(*node);
 }
 
 const std::vector<rkBaseNode*>& rkDeviceRack::Nodes()
@@ -196,7 +200,5 @@ void rkDeviceRack::Beat()
             g_updateSocket->SendPoll();
         LetGoOfUnreadGoneDevices(this);
     }
-    // By index: a tick may add a device, which renews the index.
-    for (size_t i = 0; i < Nodes().size(); ++i)
-        Nodes()[i]->Tick(HEARTBEAT_MS);
+    m_schedule.Heartbeat(Nodes());
 }

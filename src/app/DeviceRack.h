@@ -1,11 +1,14 @@
 #pragma once
 // The devices without a window: their list in rack order under a root control, the index
 // by address and identity, and the share of the heartbeat that needs no screen (the
-// sockets read, the poll once a second, every node's tick). The rack panel draws one; the
+// sockets read, the poll once a second, the ticks of the nodes
+// that asked). The rack panel draws one; the
 // command line's compare and apply run one alone.
 //
 // The index is built anew when the address or identity of a node in it changed
 // (g_nodeKeyChanges tells when to look), and grows by the devices appended.
+
+#include "devices/TickSchedule.h"
 
 #include <chrono>
 #include <cstdint>
@@ -98,4 +101,6 @@ private:
     uint64_t m_keysChecked = 0;
     bool m_indexStale = true;
     uint64_t m_removals = 0;
+    // The nodes the heartbeat ticks: a node at rest sleeps until due or touched.
+    rkTickSchedule m_schedule{HEARTBEAT_MS};
 };

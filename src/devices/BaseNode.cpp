@@ -10,6 +10,7 @@
 #include "common/SharedPicture.h"
 #include "devices/CanvasUIControl.h"
 #include "devices/DeviceMessages.h"
+#include "devices/TickSchedule.h"
 #include "net/ArtNetSocket.h"
 #include "net/ByteOrder.h"
 #include "net/TarnetSocket.h"
@@ -100,7 +101,11 @@ rkBaseNode::rkBaseNode(rkCanvasControl* parent, int dmxPortCount, int switchPort
     m_font = CanvasFont(int(9.0 / m_scale));
 }
 
-rkBaseNode::~rkBaseNode() = default;
+rkBaseNode::~rkBaseNode()
+{
+    if (m_schedule)
+        m_schedule->Forget(*this);
+}
 
 wxSize rkBaseNode::Draw(wxGraphicsContext* gc)
 {
@@ -237,6 +242,7 @@ bool rkBaseNode::FollowReachability()
 
 void rkBaseNode::BeginQueryStep(int step, int index)
 {
+    Wake();
     m_queryStep = step;
     m_queryIndex = index;
     m_queryRetries = QUERY_RETRIES;
@@ -647,6 +653,23 @@ void rkBaseNode::Tick(int elapsedMs)
     }
 }
 
+bool rkBaseNode::WantsTicks() const
+{
+    // Out of reach, a tick asks nothing; coming into reach wakes every node.
+    return m_reachableAtLastTick && (m_queryRetries > 0 || m_freshSend.Waiting());
+}
+
+int rkBaseNode::QuietMs() const
+{
+    return m_linkState == LINK_ALIVE ? std::max(0, m_aliveMs) : NEVER_DUE;
+}
+
+void rkBaseNode::Wake()
+{
+    if (m_schedule)
+        m_schedule->Wake(*this);
+}
+
 bool rkBaseNode::StepWaitsForSettling()
 {
     switch (m_queryStep)
@@ -736,6 +759,7 @@ int rkBaseNode::DrawFrontLabel(wxGraphicsContext* gc)
 
 void rkBaseNode::OnPollReply()
 {
+    Wake();
     if (m_sendsUnheard)
         HearSends();
     m_aliveMs = ALIVE_MS;

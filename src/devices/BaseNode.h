@@ -17,6 +17,7 @@ class rkDMXPort;
 class rkSwitchPort;
 class rkEthernetPort;
 class rkCanvasUIControl;
+class rkTickSchedule;
 
 enum LinkState
 {
@@ -42,6 +43,7 @@ public:
     // doubling each time up to the maximum.
     static constexpr int FIRST_RESUME_PAUSE_MS = 1000;
     static constexpr int MAX_RESUME_PAUSE_MS = 60000;
+    static constexpr int NEVER_DUE = -1;
 
     rkBaseNode(rkCanvasControl* parent, int dmxPortCount, int switchPortCount);
     ~rkBaseNode() override;
@@ -82,6 +84,14 @@ public:
     wxString ShownName() const;
     virtual void OnTarnetMessage(const uint8_t* data, int length);
     virtual void Tick(int elapsedMs);
+    // Work a heartbeat must do for the node: a read-back request to ask, a fresh send
+    // waiting. Without any, the rack lets the node sleep through its heartbeats.
+    virtual bool WantsTicks() const;
+    // How long a node at rest may go unticked before a tick would change it (its liveness
+    // running out); NEVER_DUE when no time does.
+    virtual int QuietMs() const;
+    // Catches a sleeping node up on the heartbeats it missed: before it is touched.
+    void Wake();
     virtual rkDMXPort* GetDmxPort(int portNumber);
     virtual void SetPortNumbers(int first);
     virtual int DrawFrontLabel(wxGraphicsContext* gc);
@@ -147,6 +157,9 @@ public:
     int32_t m_resumePauseMs = FIRST_RESUME_PAUSE_MS;
     bool m_reachableAtLastTick = true;
     rkFreshSend m_freshSend{*this};
+    // The rack's heartbeat schedule, and its clock when the node went to sleep (-1 awake).
+    rkTickSchedule* m_schedule = nullptr;
+    int64_t m_sleptAt = -1;
 
 protected:
     // A report of an item that a send holds only by its settling is dropped: the read-back

@@ -123,6 +123,14 @@ void rkCondor::Tick(int elapsedMs)
     }
 }
 
+int rkCondor::QuietMs() const
+{
+    const int quiet = rkBaseNode19Inch::QuietMs();
+    if (m_linkState != LINK_ALIVE || !m_reachableAtLastTick)
+        return quiet;
+    return std::min(quiet, std::max(0, SELF_POLL_MS - m_statusElapsed));
+}
+
 rkDMXPort* rkCondor::GetDmxPort(int portNumber)
 {
     if (portNumber < PORTS_PER_SLOT)
@@ -335,6 +343,7 @@ int rkCondor::FirstPortOfSlot(int slot)
 
 void rkCondor::GoToPort(int portNumber)
 {
+    Wake();
     m_queryIndex = portNumber;
     m_queryRetries = QUERY_RETRIES;
     RequestPortStatus(portNumber);

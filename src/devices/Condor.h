@@ -28,6 +28,8 @@ public:
     bool NameComesApart() const override { return false; }  // the switch status names it
     void OnTarnetMessage(const uint8_t* data, int length) override;
     void Tick(int elapsedMs) override;
+    // Due at its self-poll as well.
+    int QuietMs() const override;
     rkDMXPort* GetDmxPort(int portNumber) override;
     int DrawFrontLabel(wxGraphicsContext* gc) override;
     // Replaces the switch ports with count new ones, front row first, the two SFP cages

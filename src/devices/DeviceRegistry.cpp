@@ -172,7 +172,10 @@ void OnTarnetDatagram(const uint8_t* data, int length, uint32_t sender, rkDevice
     if (ntTarnetSocket::CheckHeader(data, length) == 0)
         return;
     if (rkBaseNode* node = FindNodeByAddress(rack, sender))
+    {
+        node->Wake();
         node->OnTarnetMessage(data, length);
+    }
 }
 
 void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkDeviceRack* rack)
@@ -186,6 +189,7 @@ void OnArtNetDatagram(const uint8_t* data, int length, uint32_t sender, rkDevice
     rkBaseNode* node = FindNodeByAddress(rack, sender);
     if (!node)
         return;
+    node->Wake();
     const int id = DeviceIdFromLongName(ReadWireText(data, length, LONG_NAME, LONG_NAME_SIZE));
     // The front shows the ID number; "Scan" answers with the same one nearly always.
     if (id != node->m_id)

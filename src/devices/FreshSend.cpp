@@ -12,6 +12,7 @@ void rkFreshSend::Begin()
 {
     if (Waiting())
         return;
+    m_node.Wake();
     m_retriesLeft = RETRIES;
     m_statusIn = false;
     m_nameIn = !m_node.NameComesApart();

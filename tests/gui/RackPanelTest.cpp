@@ -3,17 +3,21 @@
 
 #include "app/RackPanel.h"
 #include "devices/BaseNode.h"
+#include "devices/Condor.h"
 #include "devices/DeviceRegistry.h"
 #include "support/CapturedSockets.h"
 #include "support/EventLoop.h"
+#include "support/LocalSubnet.h"
 #include "support/OffScreen.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/graphics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -183,7 +187,7 @@ TEST_F(Rack, ModulesAreInsertedAfterTheirHostInSlotOrder)
               (std::vector<rkCanvasControl*>{before, host, module0, module1, other, late}));
 }
 
-TEST_F(Rack, HeartbeatPollsOnceASecondWhileScanningAndTicksEveryDevice)
+TEST_F(Rack, HeartbeatPollsOnceASecondWhileScanningAndLosesASilentDeviceAfterFiveSeconds)
 {
     rkBaseNode* node = Add(145);
     node->OnPollReply();
@@ -191,14 +195,133 @@ TEST_F(Rack, HeartbeatPollsOnceASecondWhileScanningAndTicksEveryDevice)
         Tick(50);
     // Two seconds: two polls of two datagrams each to the limited broadcast.
     EXPECT_EQ(sockets.update.sent.size(), 4u);
-    EXPECT_EQ(node->m_aliveMs, 5000 - 40 * 50);
+    EXPECT_EQ(node->m_linkState, LINK_ALIVE);
 
     g_autoPoll = false;
     sockets.Clear();
-    for (int i = 0; i < 80; ++i)
+    for (int i = 0; i < 59; ++i)
+        Tick(50);
+    EXPECT_EQ(node->m_linkState, LINK_ALIVE) << "4.95 s after its reply";
+    Tick(50);
+    EXPECT_EQ(node->m_linkState, LINK_LOST) << "5 s after its reply";
+    for (int i = 0; i < 20; ++i)
         Tick(50);
     EXPECT_TRUE(sockets.update.sent.empty());
-    EXPECT_EQ(node->m_linkState, LINK_LOST);
+    g_autoPoll = true;
+}
+
+namespace
+{
+class CountedNode : public rkBaseNode
+{
+public:
+    explicit CountedNode(rkCanvasControl* parent) : rkBaseNode(parent, 0, 0) {}
+    void Tick(int elapsedMs) override
+    {
+        ++ticks;
+        rkBaseNode::Tick(elapsedMs);
+    }
+    int ticks = 0;
+};
+} // namespace
+
+// A laptop through a show day: a rack at rest, each device answering the poll once a
+// second, costs a tick per device when it answers, not twenty a second.
+TEST_F(Rack, ARackAtRestTicksADeviceOnlyWhenItAnswers)
+{
+    std::vector<CountedNode*> nodes;
+    for (int i = 0; i < 100; ++i)
+    {
+        nodes.push_back(new CountedNode(rack->m_root));
+        rack->AddDevice(nodes.back());
+        nodes.back()->OnPollReply();
+    }
+    for (int second = 0; second < 10; ++second)
+    {
+        for (int i = 0; i < 20; ++i)
+            Tick(50);
+        for (CountedNode* node : nodes)
+            node->OnPollReply();
+    }
+    for (CountedNode* node : nodes)
+    {
+        EXPECT_LE(node->ticks, 2 * 10 + 1);
+        EXPECT_EQ(node->m_linkState, LINK_ALIVE);
+    }
+    // Silent from now on: each is lost 5 s after its last answer, as before.
+    for (int i = 0; i < 99; ++i)
+        Tick(50);
+    EXPECT_TRUE(std::all_of(nodes.begin(), nodes.end(),
+                            [](const rkBaseNode* node) { return node->m_linkState == LINK_ALIVE; }));
+    Tick(50);
+    EXPECT_TRUE(std::all_of(nodes.begin(), nodes.end(),
+                            [](const rkBaseNode* node) { return node->m_linkState == LINK_LOST; }));
+}
+
+// A node the heartbeat lets rest is caught up whenever it is touched: its read-back asks
+// on the next heartbeats as before, and it is lost 5 s after its last reply whatever
+// touched it meanwhile.
+TEST_F(Rack, ADeviceTouchedAtRestKeepsItsTimes)
+{
+    const LocalSubnet subnet("10.77.0.1");
+    const struct
+    {
+        const char* name;
+        std::function<void(rkBaseNode&)> touch;  // at 3 s
+        int lostAtMs;
+        size_t requests;  // read-back requests sent
+    } cases[] = {
+        {"a poll reply", [](rkBaseNode& node) { node.OnPollReply(); }, 8000, 0},
+        {"read again", [](rkBaseNode& node) { node.ReadAgain(); }, 5000,
+         size_t(rkBaseNode::QUERY_RETRIES)},
+        // The address it has: the node is not read again, its settings hold settles.
+        {"the network settings sent", [](rkBaseNode& node) { node.SendNetworkSettings(); }, 5000, 0},
+    };
+    g_autoPoll = false;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rkBaseNode* node = Add(145);
+        node->m_net.ip = node->m_net.newIp = ParseIPv4("10.77.0.20");
+        node->m_net.mask = node->m_net.newMask = ParseIPv4("255.255.255.0");
+        node->OnPollReply();
+        for (int ms = 50; ms <= 3000; ms += 50)
+            Tick(50);
+        sockets.Clear();
+        c.touch(*node);
+        int lostAt = 0;
+        for (int ms = 3050; ms <= 10000 && lostAt == 0; ms += 50)
+        {
+            Tick(50);
+            if (node->m_linkState == LINK_LOST)
+                lostAt = ms;
+        }
+        EXPECT_EQ(lostAt, c.lostAtMs);
+        EXPECT_EQ(sockets.tarnet.sent.size(), c.requests);
+        rack->RemoveDevice(node);
+    }
+    g_autoPoll = true;
+}
+
+// Its self-poll is the one thing a modular switch at rest does on its own: once a second
+// while it is alive, though nothing else wakes it.
+TEST_F(Rack, AModularSwitchAtRestPollsItselfOnceASecond)
+{
+    const LocalSubnet subnet("10.77.0.1");
+    g_autoPoll = false;
+    auto* condor = new rkCondor(rack->m_root);
+    condor->m_net.ip = ParseIPv4("10.77.0.30");
+    rack->AddDevice(condor);
+    condor->OnPollReply();
+    for (int ms = 50; ms < 5000; ms += 50)
+        Tick(50);
+    EXPECT_EQ(sockets.tarnet.sent.size(), 4u);
+    EXPECT_EQ(condor->m_linkState, LINK_ALIVE);
+    Tick(50);
+    EXPECT_EQ(condor->m_linkState, LINK_LOST);
+    for (int ms = 0; ms < 2000; ms += 50)
+        Tick(50);
+    EXPECT_EQ(sockets.tarnet.sent.size(), 4u) << "a lost switch is not asked";
     g_autoPoll = true;
 }
 
