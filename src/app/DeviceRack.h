@@ -1,9 +1,8 @@
 #pragma once
 // The devices without a window: their list in rack order under a root control, the index
 // by address and identity, and the share of the heartbeat that needs no screen (the
-// sockets read, the poll once a second, the ticks of the nodes
-// that asked). The rack panel draws one; the
-// command line's compare and apply run one alone.
+// sockets read, the poll once a second, the ticks of the nodes that asked). The rack panel
+// draws one; the command line's compare and apply run one alone.
 //
 // The index is built anew when the address or identity of a node in it changed
 // (g_nodeKeyChanges tells when to look), and grows by the devices appended.
