@@ -476,6 +476,8 @@ void rkBaseNode::ForgetDmxPorts()
 
 void rkBaseNode::SendNetworkSettings()
 {
+    // Caught up first: a hold started now counts from the send, not from the node's sleep.
+    Wake();
     const uint32_t address = m_net.ip;
     const bool added = g_addedAddresses.Contains(m_net.ip);
     g_updateSocket->SendIpConfig(m_net);
@@ -533,6 +535,7 @@ void rkBaseNode::SendPortSettings(rkDMXPort* port)
     // stays held until it can be reached.
     if (!port->m_read || !SendsHeldChanges())
         return;
+    Wake();  // caught up first, as a network send is
     std::fprintf(g_diagnostics, "Program Port %X\n", port->m_portIndex);
     const bool input = port->m_settings.direction == DmxPortSettings::DIRECTION_INPUT;
     uint8_t message[OUTPUT_SIZE] = {};
@@ -656,7 +659,7 @@ void rkBaseNode::Tick(int elapsedMs)
 bool rkBaseNode::WantsTicks() const
 {
     // Out of reach, a tick asks nothing; coming into reach wakes every node.
-    return m_reachableAtLastTick && (m_queryRetries > 0 || m_freshSend.Waiting());
+    return m_reachableAtLastTick && (m_queryRetries > 0 || m_freshSend.WantsTicks());
 }
 
 int rkBaseNode::QuietMs() const

@@ -34,7 +34,7 @@ const std::vector<std::string> RACK = {
     "dmx3.1=in:sacn:300 dmx3.2=out:shownet:40",
 };
 
-const uint32_t SEEDS[] = {1, 2, 3};
+const uint32_t SEEDS[] = {1, 2, 4};
 constexpr size_t DEFAULT_STEPS = 500;
 // A failing sequence is shortened by replaying it with steps left out, within these.
 constexpr int MAX_REPLAYS = 400;

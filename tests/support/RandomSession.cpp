@@ -1122,6 +1122,7 @@ void RandomSession::NoteDialogAfter(bool userStep)
                 for (const auto& [field, value] : m_dialogEdits)
                     if (sent.count(field))
                         choices[field] = value;
+                TakeTouchedSummaryFields(sent, choices);
                 if (auto* port = dynamic_cast<const rkSwitchPort*>(m_item))
                     NoteLoopChoice(*port);
             }
@@ -1135,6 +1136,22 @@ void RandomSession::NoteDialogAfter(bool userStep)
         m_itemDevice = m_lab.DeviceOf(NodeOfItem(m_item));
         m_dialogEdits.clear();
     }
+}
+
+void RandomSession::TakeTouchedSummaryFields(const SettingFields& sent, SettingFields& choices) const
+{
+    // A node settings field the user touched is the user's even when its value stayed:
+    // the program holds it (red) and "Update" sends it over a panel change.
+    const auto* node = dynamic_cast<const rkBaseNode*>(m_item);
+    if (!node)
+        return;
+    const rkCanvasUIControl* summary = node->m_summary;
+    const std::pair<unsigned, const char*> fields[] = {{rkCanvasUIControl::FIELD_NAME, "name"},
+                                                       {rkCanvasUIControl::FIELD_LOCK, "lock"},
+                                                       {rkCanvasUIControl::FIELD_DISPLAY, "display"}};
+    for (const auto& [bit, field] : fields)
+        if ((summary->m_touched & bit) && sent.count(field))
+            choices[field] = sent.at(field);
 }
 
 void RandomSession::NoteLoopChoice(const rkSwitchPort& port)
@@ -1228,9 +1245,12 @@ bool RandomSession::ReleasedByChoice(size_t device, const std::string& field,
 void RandomSession::ForgetDeliveredChoices(size_t device, const SettingFields& after)
 {
     SettingFields& choices = m_choices[device];
+    const rkBaseNode* node = m_lab.NodeOf(device);
     for (auto it = choices.begin(); it != choices.end();)
     {
-        if (Field(after, it->first) != it->second)
+        // A choice the device already held is still the user's while the program holds it
+        // (red): "Update" sends it, over whatever the panel set meanwhile.
+        if (Field(after, it->first) != it->second || (node && ItemHeld(node, it->first, false)))
         {
             ++it;
             continue;

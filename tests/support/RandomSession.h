@@ -198,6 +198,7 @@ private:
     void NoteDialogAfter(bool userStep);
     // An OK of a switch port: the pairing it chose, which overrules earlier choices of
     // the partner.
+    void TakeTouchedSummaryFields(const SettingFields& sent, SettingFields& choices) const;
     void NoteLoopChoice(const rkSwitchPort& port);
     // Compare and Apply, as the user works the compare window.
     // Now and then with one device saved as the unit it replaced, for a hand assignment.
