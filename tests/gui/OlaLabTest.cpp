@@ -289,8 +289,10 @@ TEST_F(OlaLab, ArtNetSourcesAreNamedByTheirPollRepliesAndMergeAndAnUntakenUniver
     ASSERT_TRUE(deskA->PatchOutput("ArtNet", 1, 2));
     ASSERT_TRUE(deskB->PatchOutput("ArtNet", 0, 1));
     OlaStream a(*deskA, 1, 0, {255, 0, 128});
-    OlaStream b(*deskB, 1, 0, {0, 255, 64});
     OlaStream untaken(*deskA, 2, 0, {9});
+    // Desk A is heard first, so a channel both send at the same level is its.
+    ASSERT_TRUE(SignalBecomes(A01, "Live")) << JoinLines(ListRows(window->m_list));
+    OlaStream b(*deskB, 1, 0, {0, 255, 64});
     // "Scan" polls: each desk answers with its name.
     panel->OnControlPressed(panel->m_scanControl->m_button);
     ASSERT_TRUE(SignalBecomes(A01, "Live, 2 sources")) << JoinLines(ListRows(window->m_list));
