@@ -12,11 +12,8 @@
 #include "app/RackPanel.h"
 #include "devices/BaseNode.h"
 #include "support/EventLoop.h"
-#include "support/NetworkNamespace.h"
+#include "support/LabProgram.h"
 
-#include <wx/app.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -151,19 +148,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: patchdesk_click_delay DEVICE-COUNT SECONDS (run by scripts/bench)\n");
         return 2;
     }
-    // Only the loopback and the bench's own link: never the machine's real network.
-    if (!HoldsOnlyLoopbackAnd([](const std::string& link) { return link == "pdbench0"; }))
-    {
-        std::fprintf(stderr, "refusing to run outside the bench's private network namespace\n");
-        return 3;
-    }
-    wxApp::SetInstance(new wxApp);
-    int one = 1;
-    if (!wxEntryStart(one, argv))
-        return 2;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    const int rc = Measure(static_cast<size_t>(std::atoi(argv[1])), 1000 * std::atoi(argv[2]));
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return rc;
+    return RunInOwnLab(argv, [](const std::string& link) { return link == "pdbench0"; }, [&] {
+        return Measure(static_cast<size_t>(std::atoi(argv[1])), 1000 * std::atoi(argv[2]));
+    });
 }

@@ -18,11 +18,8 @@
 #include "net/TarnetSocket.h"
 #include "ports/GlobalSettingsDialog.h"
 #include "support/EventLoop.h"
-#include "support/NetworkNamespace.h"
+#include "support/LabProgram.h"
 
-#include <wx/app.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
 #include <arpa/inet.h>
 #include <linux/if_ether.h>
@@ -267,19 +264,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: patchdesk_send_delay RUNS SECONDS (run by scripts/bench)\n");
         return 2;
     }
-    // Only the loopback and the bench's own link: never the machine's real network.
-    if (!HoldsOnlyLoopbackAnd([](const std::string& link) { return link == LINK; }))
-    {
-        std::fprintf(stderr, "refusing to run outside the bench's private network namespace\n");
-        return 3;
-    }
-    wxApp::SetInstance(new wxApp);
-    int one = 1;
-    if (!wxEntryStart(one, argv))
-        return 2;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    const int rc = Measure(std::max(1, std::atoi(argv[1])), 1000 * std::atoi(argv[2]));
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return rc;
+    return RunInOwnLab(argv, [](const std::string& link) { return link == LINK; },
+                       [&] { return Measure(std::max(1, std::atoi(argv[1])), 1000 * std::atoi(argv[2])); });
 }

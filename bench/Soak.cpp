@@ -28,13 +28,10 @@
 #include "ports/GlobalSettingsDialog.h"
 #include "support/EventLoop.h"
 #include "support/LabRack.h"
-#include "support/NetworkNamespace.h"
+#include "support/LabProgram.h"
 #include "support/RackNodes.h"
 #include "support/UserActions.h"
 
-#include <wx/app.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
 #include <sys/stat.h>
 
@@ -336,23 +333,8 @@ int main(int argc, char** argv)
                              "(run by scripts/soak)\n");
         return 2;
     }
-    // Only loopback and the soak's own links: never the machine's real network.
-    if (!HoldsOnlyLoopbackAnd([](const std::string& link) { return link.rfind("pdsoak", 0) == 0; }))
-    {
-        std::fprintf(stderr, "refusing to run outside the soak's private network namespace\n");
-        return 3;
-    }
-    wxApp::SetInstance(new wxApp);
-    int one = 1;
-    if (!wxEntryStart(one, argv))
-        return 2;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    bool pass = false;
-    {
+    return RunInOwnLab(argv, [](const std::string& link) { return link.rfind("pdsoak", 0) == 0; }, [&] {
         Soak soak(argv[1], static_cast<size_t>(std::atoi(argv[2])), argv[3], std::atoi(argv[4]));
-        pass = soak.Run();
-    }
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return pass ? 0 : 1;
+        return soak.Run() ? 0 : 1;
+    });
 }
