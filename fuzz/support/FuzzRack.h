@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class rkRackPanel;
+class rkDeviceRack;
 
 namespace fuzzrack
 {
@@ -19,6 +19,6 @@ void Start(const char* programName);
 // One fuzz input: byte 0 picks the sender (bits 0-3), the rest is the datagram, handed to
 // the handler. Every few hundred inputs the device byte 0 names is painted afterwards. The
 // rack keeps its state from input to input, as the program does from datagram to datagram.
-using Handler = void (*)(const uint8_t* data, int length, uint32_t sender, rkRackPanel* rack);
+using Handler = void (*)(const uint8_t* data, int length, uint32_t sender, rkDeviceRack* rack);
 void Feed(const uint8_t* input, size_t size, Handler handler);
 } // namespace fuzzrack
