@@ -121,6 +121,16 @@ protected:
         m_user.ClickSegment(m_lab.rack, dialog->m_roleControl, SwitchPortSettings::ROLE_DISABLED);
         m_user.Click(m_lab.rack, dialog->m_okButton);
     }
+    // The address typed over the one shown, and OK.
+    void TypeAddress(rkEthernetPortDialog* dialog, const char* address)
+    {
+        m_user.Click(m_lab.rack, dialog->m_ipText);
+        for (int i = 0; i < 12; ++i)
+            m_user.Key(WXK_BACK);
+        m_user.Type(address);
+        m_user.Click(m_lab.rack, dialog->m_okButton);
+        ASSERT_EQ(m_lab.rack->m_root->m_dialog, nullptr);
+    }
     wxString StatusLine() const { return m_lab.frame->GetStatusBar()->GetStatusText(1); }
     size_t Taken(size_t device, const char* request) const
     {
@@ -397,17 +407,60 @@ TEST_F(FreshSend, AnOpenNetworkDialogKeepsItsModeWhenTheDeviceChangesIt)
     ASSERT_NE(dialog, nullptr);
     AtPanel(ROBIN, [](devsim::DeviceState& robin) { robin.dhcp = true; });
     Ticks(25);
-    m_user.Click(m_lab.rack, dialog->m_ipText);
-    for (int i = 0; i < 12; ++i)
-        m_user.Key(WXK_BACK);
-    m_user.Type("10.77.0.41");
-    m_user.Click(m_lab.rack, dialog->m_okButton);
+    ASSERT_NO_FATAL_FAILURE(TypeAddress(dialog, "10.77.0.41"));
     m_lab.SendToDevices();
 
     const std::vector<TakenRequest> sent = m_lab.Taken(ROBIN, "SetIpConfig");
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(m_lab.devices[ROBIN].State().ip, 0x0A4D0029u) << "the typed address was lost";
     EXPECT_FALSE(m_lab.devices[ROBIN].State().dhcp);
+}
+
+// Device static, its network dialog open and closed untouched while the device went to
+// DHCP at its panel. Opened again, the dialog shows DHCP; a press on the address field
+// and OK must not send Manual, which the user never chose.
+TEST_F(FreshSend, ANetworkDialogOpensOnWhatTheDeviceHoldsNow)
+{
+    rkEthernetPort* port = Node(ROBIN)->m_ethernetPort2;
+    auto* first = dynamic_cast<rkEthernetPortDialog*>(Click(port));
+    ASSERT_NE(first, nullptr);
+    AtPanel(ROBIN, [](devsim::DeviceState& robin) { robin.dhcp = true; });
+    Ticks(25);
+    m_user.Click(m_lab.rack, first->m_okButton);
+    ASSERT_EQ(m_lab.rack->m_root->m_dialog, nullptr);
+    Ticks(25);
+
+    auto* dialog = dynamic_cast<rkEthernetPortDialog*>(Click(port));
+    ASSERT_NE(dialog, nullptr);
+    constexpr int dhcpSegment = 1;
+    EXPECT_EQ(dialog->m_dhcpControl->m_selection, dhcpSegment) << "the dialog opened on Manual";
+    m_user.Click(m_lab.rack, dialog->m_ipText);
+    m_user.Click(m_lab.rack, dialog->m_okButton);
+    m_lab.SendToDevices();
+    Ticks(25);
+    EXPECT_TRUE(m_lab.devices[ROBIN].State().dhcp) << "Manual went out, which the user did not choose";
+}
+
+// Auto Update off, the Plover's new address held; Auto Update on, a switch port changed
+// goes out at once. The address is still held (red), so "Update" must send it.
+TEST_F(FreshSend, AnAddressHeldPastASwitchSettingsSendGoesOutOnUpdate)
+{
+    g_autoSend = false;
+    auto* network = dynamic_cast<rkEthernetPortDialog*>(Click(Node(PLOVER)->m_ethernetPort2));
+    ASSERT_NE(network, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TypeAddress(network, "10.77.0.46"));
+    ASSERT_TRUE(Node(PLOVER)->m_net.netChanged);
+
+    g_autoSend = true;
+    ASSERT_NO_FATAL_FAILURE(DisablePort(Node(PLOVER)->m_switchPorts[1]));
+    m_lab.SendToDevices();
+    m_lab.DeliverReplies(m_lab.RepliesInFlight());
+    Ticks(3);
+    ASSERT_EQ(Taken(PLOVER, "SetSwitchSettings"), 1u);
+
+    PressUpdate();
+    EXPECT_EQ(m_lab.devices[PLOVER].State().ip, 0x0A4D002Eu) << "Update left the held address unsent";
+    EXPECT_FALSE(Node(PLOVER)->m_net.netChanged);
 }
 
 // Auto Update off; port 2 set to sACN 12... the device ignores the port setting; the
@@ -425,11 +478,7 @@ TEST_F(FreshSend, AReadBackWithinTheHoldIsAskedAgainAfterIt)
     ASSERT_EQ(robin->m_dmxPorts[2]->m_settings.protocol, DmxPortSettings::PROTOCOL_SACN);
     auto* network = dynamic_cast<rkEthernetPortDialog*>(Click(robin->m_ethernetPort2));
     ASSERT_NE(network, nullptr);
-    m_user.Click(m_lab.rack, network->m_ipText);
-    for (int i = 0; i < 12; ++i)
-        m_user.Key(WXK_BACK);
-    m_user.Type("10.77.0.42");
-    m_user.Click(m_lab.rack, network->m_okButton);
+    ASSERT_NO_FATAL_FAILURE(TypeAddress(network, "10.77.0.42"));
 
     PressUpdate();
     ASSERT_TRUE(m_lab.DiscoverAll(SETTLE_TICKS));
