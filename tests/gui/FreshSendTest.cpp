@@ -463,6 +463,58 @@ TEST_F(FreshSend, AnAddressHeldPastASwitchSettingsSendGoesOutOnUpdate)
     EXPECT_FALSE(Node(PLOVER)->m_net.netChanged);
 }
 
+// Auto Update off: a press that changes nothing in a dialog (the cursor put in a field,
+// the segment already shown pressed again), then OK. The device is changed at its panel;
+// "Update" must not send the program's old copy over it.
+TEST_F(FreshSend, APressThatChangesNothingOnlyLooks)
+{
+    struct Case
+    {
+        const char* name;
+        size_t device;
+        std::function<rkCanvasControl*(FreshSend&)> item;
+        std::function<const rkCanvasControl*(rkCanvasControl*)> pressed;
+        std::function<void(devsim::DeviceState&)> atPanel;
+        std::function<bool(const devsim::DeviceState&)> panelChangeKept;
+    };
+    const Case cases[] = {
+        {"name field", ROBIN, [](FreshSend& t) { return t.Node(ROBIN)->m_summary; },
+         [](rkCanvasControl* d) { return dynamic_cast<rkGlobalSettingsDialog*>(d)->m_nameText; },
+         [](devsim::DeviceState& s) { s.name = "Renamed"; },
+         [](const devsim::DeviceState& s) { return s.name == "Renamed"; }},
+        {"display shown", PLOVER, [](FreshSend& t) { return t.Node(PLOVER)->m_summary; },
+         [](rkCanvasControl* d) { return dynamic_cast<rkGlobalSettingsDialog*>(d)->m_displayControl; },
+         [](devsim::DeviceState& s) { s.displayCode = 5; },
+         [](const devsim::DeviceState& s) { return s.displayCode == 5; }},
+        {"address field", ROBIN, [](FreshSend& t) { return t.Node(ROBIN)->m_ethernetPort2; },
+         [](rkCanvasControl* d) { return dynamic_cast<rkEthernetPortDialog*>(d)->m_ipText; },
+         [](devsim::DeviceState& s) { s.mask = 0xFFFF0000; },
+         [](const devsim::DeviceState& s) { return s.mask == 0xFFFF0000; }},
+    };
+    g_autoSend = false;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rkCanvasControl* dialog = Click(c.item(*this));
+        ASSERT_NE(dialog, nullptr);
+        const rkCanvasControl* pressed = c.pressed(dialog);
+        if (auto* segments = dynamic_cast<const rkCanvasSegementedControl*>(pressed))
+            m_user.ClickSegment(m_lab.rack, segments, segments->m_selection);
+        else
+            m_user.Click(m_lab.rack, pressed);
+        for (rkCanvasControl* child : *dialog->m_children)
+            if (child->m_label == "OK")
+                m_user.Click(m_lab.rack, child);
+        ASSERT_EQ(m_lab.rack->m_root->m_dialog, nullptr);
+        AtPanel(c.device, c.atPanel);
+        Ticks(25);
+        PressUpdate();
+        m_lab.DeliverReplies(m_lab.RepliesInFlight());
+        Ticks(5);
+        EXPECT_TRUE(c.panelChangeKept(m_lab.devices[c.device].State())) << "the old copy went out";
+    }
+}
+
 // Auto Update off; port 2 set to sACN 12... the device ignores the port setting; the
 // address changes; "Update". The read-back the move starts must not count replies the
 // hold dropped as read: the rack ends showing what the device holds.
