@@ -656,7 +656,7 @@ void rkBaseNode::Tick(int elapsedMs)
 bool rkBaseNode::WantsTicks() const
 {
     // Out of reach, a tick asks nothing; coming into reach wakes every node.
-    return m_reachableAtLastTick && (m_queryRetries > 0 || m_freshSend.Waiting());
+    return m_reachableAtLastTick && (m_queryRetries > 0 || m_freshSend.WantsTicks());
 }
 
 int rkBaseNode::QuietMs() const
