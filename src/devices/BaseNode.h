@@ -120,6 +120,9 @@ public:
     bool SettingsMessageBeingEdited() const;
     // The user holds an unsent change of the node settings or of a switch port.
     bool HoldsSwitchSettingsChange() const;
+    // Any change still drawn red: what "Update" is to send (a part open in a dialog or
+    // waiting for a read is skipped by a send and stays held).
+    bool HoldsChange() const;
     // Forgets what was read of the DMX ports: a module put in a slot is another module.
     void ForgetDmxPorts();
 

@@ -515,6 +515,31 @@ TEST_F(FreshSend, APressThatChangesNothingOnlyLooks)
     }
 }
 
+// Auto Update off, a switch port's change held; "Update" pressed while the port is open
+// in its dialog skips it. Closed with nothing touched, it is still red: the next "Update"
+// must send it.
+TEST_F(FreshSend, AChangeSkippedUnderAnOpenDialogGoesOnTheNextUpdate)
+{
+    g_autoSend = false;
+    rkSwitchPort* port = Node(PLOVER)->m_switchPorts[1];
+    ASSERT_NO_FATAL_FAILURE(DisablePort(port));
+    auto* dialog = dynamic_cast<rkSwitchPortDialog*>(Click(port));
+    ASSERT_NE(dialog, nullptr);
+    PressUpdate();
+    m_lab.DeliverReplies(m_lab.RepliesInFlight());
+    Ticks(3);
+    EXPECT_EQ(Taken(PLOVER, "SetSwitchSettings"), 0u) << "sent with the port open in its dialog";
+    m_user.Click(m_lab.rack, dialog->m_okButton);
+    ASSERT_TRUE(port->m_changed);
+
+    PressUpdate();
+    m_lab.DeliverReplies(m_lab.RepliesInFlight());
+    Ticks(3);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[1].role, devsim::kRoleDisabled)
+        << "the held port never went";
+    EXPECT_FALSE(port->m_changed);
+}
+
 // Auto Update off; port 2 set to sACN 12... the device ignores the port setting; the
 // address changes; "Update". The read-back the move starts must not count replies the
 // hold dropped as read: the rack ends showing what the device holds.
