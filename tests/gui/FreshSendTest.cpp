@@ -634,6 +634,25 @@ TEST_F(FreshSend, AnOkHoldsTheChangeOfADeviceThatWentOutOfReach)
     EXPECT_TRUE(StatusLine().Contains("out of reach")) << StatusLine();
 }
 
+// Auto Update on: a switch port's change starts the read before the send; the computer
+// leaves the devices' subnet before the answer comes. The settings are held, not sent.
+TEST_F(FreshSend, AReadAnsweredAfterTheDeviceWentOutOfReachHoldsTheChange)
+{
+    rkSwitchPort* port = Node(PLOVER)->m_switchPorts[1];
+    ASSERT_NO_FATAL_FAILURE(DisablePort(port));
+    m_lab.SendToDevices();
+    ASSERT_EQ(Taken(PLOVER, "GetSwitchStatus"), 1u);
+    const IPv4List addresses = g_localAddresses;
+    g_localAddresses = {ModelLab::FACTORY_ADDRESS};  // the computer left the devices' subnet
+    m_lab.DeliverReplies(m_lab.RepliesInFlight());
+    m_lab.SendToDevices();
+    g_localAddresses = addresses;
+
+    EXPECT_EQ(Taken(PLOVER, "SetSwitchSettings"), 0u) << "sent to a device out of reach";
+    EXPECT_TRUE(port->m_changed);
+    EXPECT_TRUE(Node(PLOVER)->m_pendingChanges);
+}
+
 TEST_F(FreshSend, UpdateHoldsTheChangesOfADeviceOutOfReach)
 {
     ASSERT_NO_FATAL_FAILURE(HoldSacnOnPortOne());
