@@ -416,7 +416,7 @@ void rkBaseNode::SendAllSettings()
         if (port->m_changed && !port->IsBeingEdited())
             SendPortSettings(port);
     SendHeldNetworkSettings();
-    m_pendingChanges = false;
+    m_pendingChanges = HoldsChange();
 }
 
 bool rkBaseNode::SendsHeldChanges()
@@ -461,6 +461,12 @@ bool rkBaseNode::HoldsSwitchSettingsChange() const
     return m_summary->m_changed ||
            std::any_of(m_switchPorts.begin(), m_switchPorts.end(),
                        [](const rkSwitchPort* port) { return port->m_changed; });
+}
+
+bool rkBaseNode::HoldsChange() const
+{
+    return HoldsSwitchSettingsChange() || m_net.netChanged ||
+           std::any_of(m_dmxPorts.begin(), m_dmxPorts.end(), [](const rkDMXPort* port) { return port->m_changed; });
 }
 
 void rkBaseNode::ForgetDmxPorts()

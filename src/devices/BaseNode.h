@@ -120,6 +120,12 @@ public:
     bool SettingsMessageBeingEdited() const;
     // The user holds an unsent change of the node settings or of a switch port.
     bool HoldsSwitchSettingsChange() const;
+    // True while the device can be reached; otherwise says in the status line that its
+    // changes are held.
+    bool SendsHeldChanges();
+    // Any change still drawn red: what "Update" is to send (a part open in a dialog or
+    // waiting for a read is skipped by a send and stays held).
+    bool HoldsChange() const;
     // Forgets what was read of the DMX ports: a module put in a slot is another module.
     void ForgetDmxPorts();
 
@@ -165,9 +171,6 @@ protected:
     // A report of an item that a send holds only by its settling is dropped: the read-back
     // step waits for the hold to pass and asks again rather than count the item read.
     virtual bool StepWaitsForSettling();
-    // True while the device can be reached; otherwise says in the status line that its
-    // changes are held.
-    bool SendsHeldChanges();
     // After a reply for port number p: the next port, or the Art-Net step after the last.
     void AdvancePortQuery(int portNumber);
     // A step that got its answer: the next one starts with full retries and short pauses.

@@ -18,6 +18,7 @@
 #include "devices/Tern.h"
 #include "net/ArtNetSocket.h"
 #include "net/ByteOrder.h"
+#include "net/NetChoice.h"
 #include "net/TarnetSocket.h"
 #include "net/UpdateSocket.h"
 #include "net/WireText.h"
@@ -208,9 +209,7 @@ void AddNewNode(rkBaseNode& node, const uint8_t* data, int length, rkDeviceRack*
     node.m_settings.name = WireTextOf(node.m_deviceNameBytes).utf8_string();
     node.StartQuery();
     rack->AddDevice(&node);
-    node.m_net.newIp = node.m_net.ip;
-    node.m_net.newMask = node.m_net.mask;
-    node.m_net.newDhcp = node.m_net.dhcp;
+    ChooseReportedNetSettings(node.m_net);
     if (g_mainFrame)
         g_mainFrame->UpdateItemCount();
 }

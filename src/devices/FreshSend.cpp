@@ -36,6 +36,13 @@ void rkFreshSend::SendOnceRead()
     if (!Waiting() || !m_statusIn || !m_nameIn)
         return;
     m_retriesLeft = 0;
+    // The computer may have left the device's subnet while the read was on its way.
+    if (!m_node.SendsHeldChanges())
+    {
+        m_networkAfter = false;
+        m_node.m_pendingChanges = true;
+        return;
+    }
     // A dialog opened on a part of the message while the read was on its way: the message
     // would carry what the dialog shows. It goes once the dialog closes, over a new read.
     if (m_node.SettingsMessageBeingEdited())

@@ -24,7 +24,7 @@ public:
     // One heartbeat: asks again, or gives up, keeps the change held and says so.
     void Tick();
     bool Waiting() const { return m_retriesLeft > 0; }
-    // Its heartbeats matter: a read under way, or a send waiting for a dialog to close.
+    // Waiting, or read while a dialog was open: the node's heartbeats must go on.
     bool WantsTicks() const { return Waiting() || m_afterDialog; }
     // The node's held IP settings go after the message; given up with it, they stay held.
     void SendNetworkAfter() { m_networkAfter = true; }

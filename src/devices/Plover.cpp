@@ -45,7 +45,7 @@ void rkPlover::SendAllSettings()
     if (HoldsSwitchSettingsChange() && !SwitchSettingsBeingEdited())
         SendSwitchSettings();
     SendHeldNetworkSettings();
-    m_pendingChanges = false;
+    m_pendingChanges = HoldsChange();
 }
 
 void rkPlover::RequestSettingsStatus()

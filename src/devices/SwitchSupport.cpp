@@ -91,7 +91,8 @@ void SendSwitchSettingsOf(rkBaseNode& node, const SwitchMsg::Form& form, uint16_
     // defaults pushed onto the switch.
     if (!node.m_statusRead)
         return;
-    node.m_pendingChanges = false;
+    // The message carries every switch part, not the address: one held stays for "Update".
+    node.m_pendingChanges = node.m_net.netChanged;
     node.m_summary->MarkSent();
     SwitchMsg::Fields fields;
     fields.deviceName = wxString::FromUTF8(node.m_settings.name);

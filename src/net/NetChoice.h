@@ -17,3 +17,11 @@ inline void ChooseNetSettings(NodeNetConfig& net, const NetSettings& chosen)
     net.newMask = chosen.mask;
     net.newDhcp = chosen.dhcp;
 }
+
+// The device's reported values as the choice: nothing of the user's is held.
+inline void ChooseReportedNetSettings(NodeNetConfig& net)
+{
+    net.newIp = net.ip;
+    net.newMask = net.mask;
+    net.newDhcp = net.dhcp;
+}

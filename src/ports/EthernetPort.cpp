@@ -4,6 +4,7 @@
 #include "common/CanvasText.h"
 #include "common/Colours.h"
 #include "devices/BaseNode.h"
+#include "net/NetChoice.h"
 #include "ports/EthernetPortDialog.h"
 #include "ports/PortDrawing.h"
 
@@ -97,6 +98,10 @@ wxRect rkEthernetPort::TextArea() const
 
 bool rkEthernetPort::OnClick(rkCanvasControl*, wxPoint)
 {
+    // With no change of the user's held, the dialog opens on what the device holds now:
+    // a choice a change at the device overtook (while a dialog held it) is nobody's.
+    if (!m_network->netChanged)
+        ChooseReportedNetSettings(*m_network);
     rkCanvasControl* root = GetRoot();
     root->ShowDialog(new rkEthernetPortDialog(root, this));
     return false;

@@ -78,7 +78,8 @@ bool rkEthernetPortDialog::OnClick(rkCanvasControl* sender, wxPoint)
         TakeAddress(m_maskText, net.newMask);
     else
         return false;
-    m_touched = m_touched || sender != m_okButton;
+    // A field counts once its address changed (TakeAddress): a press alone only looks.
+    m_touched = m_touched || sender == m_defaultButton || sender == m_dhcpControl;
     return true;
 }
 
@@ -134,9 +135,10 @@ void rkEthernetPortDialog::TakeDhcpChoice()
 void rkEthernetPortDialog::TakeAddress(const rkCanvasIPTextControl* field, uint32_t& value)
 {
     const uint32_t address = ParseIPv4(field->m_text);
-    if (address == 0)
+    if (address == 0 || address == value)
         return;
     value = address;
+    m_touched = true;
     m_port->UpdateAddressTexts();
 }
 

@@ -40,7 +40,7 @@ public:
     rkCanvasIPTextControl* m_ipText;
     rkCanvasIPTextControl* m_maskText;
     wxFont m_font;
-    bool m_touched = false;  // a control was used: OK sends
+    bool m_touched = false;  // a control was used or an address changed: OK sends
     const NetSettings m_opened;  // newIp, newMask and newDhcp at the opening
 
 private:

@@ -120,16 +120,23 @@ bool rkGlobalSettingsDialog::OnClick(rkCanvasControl* sender, wxPoint)
     rkCanvasUIControl* summary = m_node->m_summary;
     if (sender == m_nameText)
     {
-        m_node->m_settings.name = m_nameText->m_text.utf8_string();
-        summary->m_touched |= rkCanvasUIControl::FIELD_NAME;
+        // A press that only puts the cursor in the field leaves the name the device's.
+        const std::string typed = m_nameText->m_text.utf8_string();
+        if (typed != m_node->m_settings.name)
+            summary->m_touched |= rkCanvasUIControl::FIELD_NAME;
+        m_node->m_settings.name = typed;
         return true;
     }
     if (sender == m_displayControl)
     {
         const int segment = m_displayControl->m_selection;
-        if (segment >= 0 && segment < DISPLAY_CHOICE_COUNT)
+        // The segment already shown, pressed again, leaves the time-out the device's.
+        if (segment >= 0 && segment < DISPLAY_CHOICE_COUNT &&
+            DISPLAY_CHOICES[segment].displayMode != m_node->m_settings.displayMode)
+        {
             m_node->m_settings.displayMode = DISPLAY_CHOICES[segment].displayMode;
-        summary->m_touched |= rkCanvasUIControl::FIELD_DISPLAY;
+            summary->m_touched |= rkCanvasUIControl::FIELD_DISPLAY;
+        }
         return true;
     }
     if (sender == m_lockSwitch)

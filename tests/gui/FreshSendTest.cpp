@@ -121,6 +121,16 @@ protected:
         m_user.ClickSegment(m_lab.rack, dialog->m_roleControl, SwitchPortSettings::ROLE_DISABLED);
         m_user.Click(m_lab.rack, dialog->m_okButton);
     }
+    // The address typed over the one shown, and OK.
+    void TypeAddress(rkEthernetPortDialog* dialog, const char* address)
+    {
+        m_user.Click(m_lab.rack, dialog->m_ipText);
+        for (int i = 0; i < 12; ++i)
+            m_user.Key(WXK_BACK);
+        m_user.Type(address);
+        m_user.Click(m_lab.rack, dialog->m_okButton);
+        ASSERT_EQ(m_lab.rack->m_root->m_dialog, nullptr);
+    }
     wxString StatusLine() const { return m_lab.frame->GetStatusBar()->GetStatusText(1); }
     size_t Taken(size_t device, const char* request) const
     {
@@ -397,17 +407,137 @@ TEST_F(FreshSend, AnOpenNetworkDialogKeepsItsModeWhenTheDeviceChangesIt)
     ASSERT_NE(dialog, nullptr);
     AtPanel(ROBIN, [](devsim::DeviceState& robin) { robin.dhcp = true; });
     Ticks(25);
-    m_user.Click(m_lab.rack, dialog->m_ipText);
-    for (int i = 0; i < 12; ++i)
-        m_user.Key(WXK_BACK);
-    m_user.Type("10.77.0.41");
-    m_user.Click(m_lab.rack, dialog->m_okButton);
+    ASSERT_NO_FATAL_FAILURE(TypeAddress(dialog, "10.77.0.41"));
     m_lab.SendToDevices();
 
     const std::vector<TakenRequest> sent = m_lab.Taken(ROBIN, "SetIpConfig");
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(m_lab.devices[ROBIN].State().ip, 0x0A4D0029u) << "the typed address was lost";
     EXPECT_FALSE(m_lab.devices[ROBIN].State().dhcp);
+}
+
+// Device static, its network dialog open and closed untouched while the device went to
+// DHCP at its panel. Opened again, the dialog shows DHCP; a press on the address field
+// and OK must not send Manual, which the user never chose.
+TEST_F(FreshSend, ANetworkDialogOpensOnWhatTheDeviceHoldsNow)
+{
+    rkEthernetPort* port = Node(ROBIN)->m_ethernetPort2;
+    auto* first = dynamic_cast<rkEthernetPortDialog*>(Click(port));
+    ASSERT_NE(first, nullptr);
+    AtPanel(ROBIN, [](devsim::DeviceState& robin) { robin.dhcp = true; });
+    Ticks(25);
+    m_user.Click(m_lab.rack, first->m_okButton);
+    ASSERT_EQ(m_lab.rack->m_root->m_dialog, nullptr);
+    Ticks(25);
+
+    auto* dialog = dynamic_cast<rkEthernetPortDialog*>(Click(port));
+    ASSERT_NE(dialog, nullptr);
+    constexpr int dhcpSegment = 1;
+    EXPECT_EQ(dialog->m_dhcpControl->m_selection, dhcpSegment) << "the dialog opened on Manual";
+    m_user.Click(m_lab.rack, dialog->m_ipText);
+    m_user.Click(m_lab.rack, dialog->m_okButton);
+    m_lab.SendToDevices();
+    Ticks(25);
+    EXPECT_TRUE(m_lab.devices[ROBIN].State().dhcp) << "Manual went out, which the user did not choose";
+}
+
+// Auto Update off, the Plover's new address held; Auto Update on, a switch port changed
+// goes out at once. The address is still held (red), so "Update" must send it.
+TEST_F(FreshSend, AnAddressHeldPastASwitchSettingsSendGoesOutOnUpdate)
+{
+    g_autoSend = false;
+    auto* network = dynamic_cast<rkEthernetPortDialog*>(Click(Node(PLOVER)->m_ethernetPort2));
+    ASSERT_NE(network, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TypeAddress(network, "10.77.0.46"));
+    ASSERT_TRUE(Node(PLOVER)->m_net.netChanged);
+
+    g_autoSend = true;
+    ASSERT_NO_FATAL_FAILURE(DisablePort(Node(PLOVER)->m_switchPorts[1]));
+    m_lab.SendToDevices();
+    m_lab.DeliverReplies(m_lab.RepliesInFlight());
+    Ticks(3);
+    ASSERT_EQ(Taken(PLOVER, "SetSwitchSettings"), 1u);
+
+    PressUpdate();
+    EXPECT_EQ(m_lab.devices[PLOVER].State().ip, 0x0A4D002Eu) << "Update left the held address unsent";
+    EXPECT_FALSE(Node(PLOVER)->m_net.netChanged);
+}
+
+// Auto Update off: a press that changes nothing in a dialog (the cursor put in a field,
+// the segment already shown pressed again), then OK. The device is changed at its panel;
+// "Update" must not send the program's old copy over it.
+TEST_F(FreshSend, APressThatChangesNothingOnlyLooks)
+{
+    struct Case
+    {
+        const char* name;
+        size_t device;
+        std::function<rkCanvasControl*(FreshSend&)> item;
+        std::function<const rkCanvasControl*(rkCanvasControl*)> pressed;
+        std::function<void(devsim::DeviceState&)> atPanel;
+        std::function<bool(const devsim::DeviceState&)> panelChangeKept;
+    };
+    const Case cases[] = {
+        {"name field", ROBIN, [](FreshSend& t) { return t.Node(ROBIN)->m_summary; },
+         [](rkCanvasControl* d) { return dynamic_cast<rkGlobalSettingsDialog*>(d)->m_nameText; },
+         [](devsim::DeviceState& s) { s.name = "Renamed"; },
+         [](const devsim::DeviceState& s) { return s.name == "Renamed"; }},
+        {"display shown", PLOVER, [](FreshSend& t) { return t.Node(PLOVER)->m_summary; },
+         [](rkCanvasControl* d) { return dynamic_cast<rkGlobalSettingsDialog*>(d)->m_displayControl; },
+         [](devsim::DeviceState& s) { s.displayCode = 5; },
+         [](const devsim::DeviceState& s) { return s.displayCode == 5; }},
+        {"address field", ROBIN, [](FreshSend& t) { return t.Node(ROBIN)->m_ethernetPort2; },
+         [](rkCanvasControl* d) { return dynamic_cast<rkEthernetPortDialog*>(d)->m_ipText; },
+         [](devsim::DeviceState& s) { s.mask = 0xFFFF0000; },
+         [](const devsim::DeviceState& s) { return s.mask == 0xFFFF0000; }},
+    };
+    g_autoSend = false;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rkCanvasControl* dialog = Click(c.item(*this));
+        ASSERT_NE(dialog, nullptr);
+        const rkCanvasControl* pressed = c.pressed(dialog);
+        if (auto* segments = dynamic_cast<const rkCanvasSegementedControl*>(pressed))
+            m_user.ClickSegment(m_lab.rack, segments, segments->m_selection);
+        else
+            m_user.Click(m_lab.rack, pressed);
+        for (rkCanvasControl* child : *dialog->m_children)
+            if (child->m_label == "OK")
+                m_user.Click(m_lab.rack, child);
+        ASSERT_EQ(m_lab.rack->m_root->m_dialog, nullptr);
+        AtPanel(c.device, c.atPanel);
+        Ticks(25);
+        PressUpdate();
+        m_lab.DeliverReplies(m_lab.RepliesInFlight());
+        Ticks(5);
+        EXPECT_TRUE(c.panelChangeKept(m_lab.devices[c.device].State())) << "the old copy went out";
+    }
+}
+
+// Auto Update off, a switch port's change held; "Update" pressed while the port is open
+// in its dialog skips it. Closed with nothing touched, it is still red: the next "Update"
+// must send it.
+TEST_F(FreshSend, AChangeSkippedUnderAnOpenDialogGoesOnTheNextUpdate)
+{
+    g_autoSend = false;
+    rkSwitchPort* port = Node(PLOVER)->m_switchPorts[1];
+    ASSERT_NO_FATAL_FAILURE(DisablePort(port));
+    auto* dialog = dynamic_cast<rkSwitchPortDialog*>(Click(port));
+    ASSERT_NE(dialog, nullptr);
+    PressUpdate();
+    m_lab.DeliverReplies(m_lab.RepliesInFlight());
+    Ticks(3);
+    EXPECT_EQ(Taken(PLOVER, "SetSwitchSettings"), 0u) << "sent with the port open in its dialog";
+    m_user.Click(m_lab.rack, dialog->m_okButton);
+    ASSERT_TRUE(port->m_changed);
+
+    PressUpdate();
+    m_lab.DeliverReplies(m_lab.RepliesInFlight());
+    Ticks(3);
+    EXPECT_EQ(m_lab.devices[PLOVER].State().switchPorts[1].role, devsim::kRoleDisabled)
+        << "the held port never went";
+    EXPECT_FALSE(port->m_changed);
 }
 
 // Auto Update off; port 2 set to sACN 12... the device ignores the port setting; the
@@ -425,11 +555,7 @@ TEST_F(FreshSend, AReadBackWithinTheHoldIsAskedAgainAfterIt)
     ASSERT_EQ(robin->m_dmxPorts[2]->m_settings.protocol, DmxPortSettings::PROTOCOL_SACN);
     auto* network = dynamic_cast<rkEthernetPortDialog*>(Click(robin->m_ethernetPort2));
     ASSERT_NE(network, nullptr);
-    m_user.Click(m_lab.rack, network->m_ipText);
-    for (int i = 0; i < 12; ++i)
-        m_user.Key(WXK_BACK);
-    m_user.Type("10.77.0.42");
-    m_user.Click(m_lab.rack, network->m_okButton);
+    ASSERT_NO_FATAL_FAILURE(TypeAddress(network, "10.77.0.42"));
 
     PressUpdate();
     ASSERT_TRUE(m_lab.DiscoverAll(SETTLE_TICKS));
@@ -506,6 +632,25 @@ TEST_F(FreshSend, AnOkHoldsTheChangeOfADeviceThatWentOutOfReach)
     EXPECT_TRUE(Node(ROBIN)->m_dmxPorts[0]->m_changed);
     EXPECT_TRUE(Node(ROBIN)->m_pendingChanges);
     EXPECT_TRUE(StatusLine().Contains("out of reach")) << StatusLine();
+}
+
+// Auto Update on: a switch port's change starts the read before the send; the computer
+// leaves the devices' subnet before the answer comes. The settings are held, not sent.
+TEST_F(FreshSend, AReadAnsweredAfterTheDeviceWentOutOfReachHoldsTheChange)
+{
+    rkSwitchPort* port = Node(PLOVER)->m_switchPorts[1];
+    ASSERT_NO_FATAL_FAILURE(DisablePort(port));
+    m_lab.SendToDevices();
+    ASSERT_EQ(Taken(PLOVER, "GetSwitchStatus"), 1u);
+    const IPv4List addresses = g_localAddresses;
+    g_localAddresses = {ModelLab::FACTORY_ADDRESS};  // the computer left the devices' subnet
+    m_lab.DeliverReplies(m_lab.RepliesInFlight());
+    m_lab.SendToDevices();
+    g_localAddresses = addresses;
+
+    EXPECT_EQ(Taken(PLOVER, "SetSwitchSettings"), 0u) << "sent to a device out of reach";
+    EXPECT_TRUE(port->m_changed);
+    EXPECT_TRUE(Node(PLOVER)->m_pendingChanges);
 }
 
 TEST_F(FreshSend, UpdateHoldsTheChangesOfADeviceOutOfReach)

@@ -1088,7 +1088,11 @@ bool RandomSession::ItemExists(const rkCanvasControl* item)
 void RandomSession::NoteDialogBefore()
 {
     if (m_dialog && m_lab.rack->m_root->m_dialog == m_dialog && ItemExists(m_item))
+    {
         m_itemBefore = EditedItemFields(m_item);
+        if (auto* network = dynamic_cast<const rkEthernetPortDialog*>(m_dialog))
+            m_networkTouched = network->m_touched;
+    }
     else
         m_itemBefore.clear();
 }
@@ -1122,7 +1126,14 @@ void RandomSession::NoteDialogAfter(bool userStep)
                 for (const auto& [field, value] : m_dialogEdits)
                     if (sent.count(field))
                         choices[field] = value;
-                TakeTouchedSummaryFields(sent, choices);
+                // A used network dialog sends its item whole, as it shows it: a mode or
+                // address shown since the opening as the program knew the device is the
+                // user's too, though a report held up in the hold after a send moved the
+                // device since (an open dialog holds its item).
+                if (m_networkTouched)
+                    for (const auto& [field, value] : m_networkShownAsKnown)
+                        if (Field(sent, field) == value && !m_dialogEdits.count(field))
+                            choices[field] = value;
                 if (auto* port = dynamic_cast<const rkSwitchPort*>(m_item))
                     NoteLoopChoice(*port);
             }
@@ -1135,23 +1146,21 @@ void RandomSession::NoteDialogAfter(bool userStep)
         m_item = now->EditedControl();
         m_itemDevice = m_lab.DeviceOf(NodeOfItem(m_item));
         m_dialogEdits.clear();
+        NoteNetworkShownAsKnown();
     }
 }
 
-void RandomSession::TakeTouchedSummaryFields(const SettingFields& sent, SettingFields& choices) const
+void RandomSession::NoteNetworkShownAsKnown()
 {
-    // A node settings field the user touched is the user's even when its value stayed:
-    // the program holds it (red) and "Update" sends it over a panel change.
-    const auto* node = dynamic_cast<const rkBaseNode*>(m_item);
-    if (!node)
+    m_networkShownAsKnown.clear();
+    m_networkTouched = false;
+    if (!dynamic_cast<const rkEthernetPort*>(m_item))
         return;
-    const rkCanvasUIControl* summary = node->m_summary;
-    const std::pair<unsigned, const char*> fields[] = {{rkCanvasUIControl::FIELD_NAME, "name"},
-                                                       {rkCanvasUIControl::FIELD_LOCK, "lock"},
-                                                       {rkCanvasUIControl::FIELD_DISPLAY, "display"}};
-    for (const auto& [bit, field] : fields)
-        if ((summary->m_touched & bit) && sent.count(field))
-            choices[field] = sent.at(field);
+    // A choice shown that the program did not know of the device (a stale one) stays out.
+    const SettingFields known = ProgramFields(*NodeOfItem(m_item));
+    for (const auto& [field, value] : EditedItemFields(m_item))
+        if (Field(known, field) == value)
+            m_networkShownAsKnown[field] = value;
 }
 
 void RandomSession::NoteLoopChoice(const rkSwitchPort& port)

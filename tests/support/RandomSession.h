@@ -196,9 +196,9 @@ private:
     // choices an OK confirmed.
     void NoteDialogBefore();
     void NoteDialogAfter(bool userStep);
+    void NoteNetworkShownAsKnown();
     // An OK of a switch port: the pairing it chose, which overrules earlier choices of
     // the partner.
-    void TakeTouchedSummaryFields(const SettingFields& sent, SettingFields& choices) const;
     void NoteLoopChoice(const rkSwitchPort& port);
     // Compare and Apply, as the user works the compare window.
     // Now and then with one device saved as the unit it replaced, for a hand assignment.
@@ -257,6 +257,10 @@ private:
     int m_itemDevice = -1;
     SettingFields m_itemBefore;
     SettingFields m_dialogEdits;
+    // A network dialog: the fields it opened on that were what the program knew of the
+    // device then, and whether the user has used a control in it (an OK then sends it all).
+    SettingFields m_networkShownAsKnown;
+    bool m_networkTouched = false;
     std::optional<SavedRack> m_savedRack;
     std::string m_applyProblem;  // (f), found by the last Apply
     bool m_checkPicture = false;
