@@ -416,7 +416,7 @@ void rkBaseNode::SendAllSettings()
         if (port->m_changed && !port->IsBeingEdited())
             SendPortSettings(port);
     SendHeldNetworkSettings();
-    m_pendingChanges = HoldsChange();
+    m_pendingChanges = HoldsChangeUnderDialog();
 }
 
 bool rkBaseNode::SendsHeldChanges()
@@ -463,10 +463,12 @@ bool rkBaseNode::HoldsSwitchSettingsChange() const
                        [](const rkSwitchPort* port) { return port->m_changed; });
 }
 
-bool rkBaseNode::HoldsChange() const
+bool rkBaseNode::HoldsChangeUnderDialog() const
 {
-    return HoldsSwitchSettingsChange() || m_net.netChanged ||
-           std::any_of(m_dmxPorts.begin(), m_dmxPorts.end(), [](const rkDMXPort* port) { return port->m_changed; });
+    return (HoldsSwitchSettingsChange() && SettingsMessageBeingEdited()) ||
+           (m_net.netChanged && NetworkBeingEdited()) ||
+           std::any_of(m_dmxPorts.begin(), m_dmxPorts.end(),
+                       [](const rkDMXPort* port) { return port->m_changed && port->IsBeingEdited(); });
 }
 
 void rkBaseNode::ForgetDmxPorts()

@@ -123,9 +123,10 @@ public:
     // True while the device can be reached; otherwise says in the status line that its
     // changes are held.
     bool SendsHeldChanges();
-    // Any change still drawn red: what "Update" is to send (a part open in a dialog or
-    // waiting for a read is skipped by a send and stays held).
-    bool HoldsChange() const;
+    // A change "Update" skipped because its part is open in a dialog: the device stays
+    // marked, so the next "Update" sends it. (One waiting for its read is on its way; a
+    // read that fails marks the device again.)
+    bool HoldsChangeUnderDialog() const;
     // Forgets what was read of the DMX ports: a module put in a slot is another module.
     void ForgetDmxPorts();
 

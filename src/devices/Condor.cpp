@@ -68,10 +68,10 @@ void rkCondor::SendAllSettings()
             if (rkDMXPort* port = m_modules[slot]->GetDmxPort(j);
                 port && port->m_changed && !port->IsBeingEdited())
                 SendPortSettings(port);
-        m_modules[slot]->m_pendingChanges = m_modules[slot]->HoldsChange();
+        m_modules[slot]->m_pendingChanges = m_modules[slot]->HoldsChangeUnderDialog();
     }
     SendHeldNetworkSettings();
-    m_pendingChanges = HoldsChange();
+    m_pendingChanges = HoldsChangeUnderDialog();
 }
 
 void rkCondor::RequestSettingsStatus()

@@ -45,7 +45,7 @@ void rkPlover::SendAllSettings()
     if (HoldsSwitchSettingsChange() && !SwitchSettingsBeingEdited())
         SendSwitchSettings();
     SendHeldNetworkSettings();
-    m_pendingChanges = HoldsChange();
+    m_pendingChanges = HoldsChangeUnderDialog();
 }
 
 void rkPlover::RequestSettingsStatus()

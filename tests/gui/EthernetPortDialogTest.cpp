@@ -384,6 +384,7 @@ TEST(NetworkDialog, ReopensShowingTheHeldChoicesThatOkWouldSend)
     NodeNetConfig& net = bench.node->m_net;
     net.newIp = 0x0A4D0063;    // 10.77.0.99, chosen and held
     net.newMask = 0xFFFF0000;  // 255.255.0.0
+    net.netChanged = true;
     rkEthernetPortDialog* dialog = bench.Open();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->m_ipText->m_text, "10.77.0.99");
